@@ -1,0 +1,10 @@
+// The SDL2 window host.
+#pragma once
+
+#include <memory>
+
+#include "engine/host/host.h"
+
+namespace engine {
+std::unique_ptr<host> make_sdl_host();
+}

@@ -1,0 +1,27 @@
+// Font and sprite slots, and the loading calls that fill them.
+#pragma once
+
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/number.h"
+#include "engine/text.h"
+
+// Sets code 0, makes the slot (0-31) the current font at once and loads the file, relative to the
+// working directory, as a font image with the font colour key. When the file is missing or cannot
+// be decoded, code 3 and the slot gets the built-in font. A bad slot sets code 7 and does nothing.
+void load_font(const text_value& file, Number slot);
+// Sets code 0, empties the slot and loads the image with the sprite colour key; on failure code 3
+// and the slot stays empty. A bad slot sets code 7.
+void load_sprite(const text_value& file, Number slot);
+// Makes the slot (0-31) the current font; a bad slot sets code 7 and changes nothing.
+void select_font(Number slot);
+
+namespace engine {
+inline constexpr int font_slot_count = 32;
+inline constexpr int sprite_slot_count = 1024;
+const bitmap_font& current_font();
+// The slot's image, or null when the slot is empty or out of range.
+const image_rgba* sprite_image(int slot);
+// Every font slot back to the built-in font, slot 0 current, every sprite slot empty.
+void reset_media();
+}  // namespace engine

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up, then builds and runs every test twice: a warnings-as-errors build with g++, and a build
+# with clang under AddressSanitizer and UndefinedBehaviorSanitizer that also runs the fuzzers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+jobs=$(nproc)
+fuzz_seconds=${PLURIMETRA_FUZZ_SECONDS:-30}
+
+echo "== build: g++, warnings as errors"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON \
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+cmake --build build/test -j "$jobs"
+echo "== tests: g++ build"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== build: clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLURIMETRA_WERROR=ON \
+  -DPLURIMETRA_SANITIZE=ON -DPLURIMETRA_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+cmake --build build/sanitize -j "$jobs"
+echo "== tests: sanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing, ${fuzz_seconds} s a target"
+for fuzzer in build/sanitize/fuzz/*/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  seeds="fuzz/$(basename "$(dirname "$fuzzer")")/corpus"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
+  # Further seed folders, one path a line relative to the checkout (the shared PNG corpus, say).
+  if [ -f "$seeds.dirs" ]; then
+    while read -r extra; do
+      [ -n "$extra" ] && [ -d "$extra" ] && cp -r "$extra/." "$work/"
+    done <"$seeds.dirs"
+  fi
+  echo "-- $name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzzer $name failed"; exit 1; }
+  grep -E '^(stat::number_of_executed_units|Done)' "$work.log" || true
+  rm -rf "$work" "$work.log"
+  trap - EXIT
+done
+echo "All builds, tests and fuzz runs passed."
