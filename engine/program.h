@@ -58,4 +58,7 @@ void set_executable_dir(std::string dir);
 // the start-up, run by end_program before the process ends.
 using shutdown_step = void (*)();
 void set_resource_release(shutdown_step step);
+// Back to the state of process start for a new run: error code 0, no end under way, exit status 0,
+// an empty application-name text is kept as it is (the settings routine fills it).
+void reset_program_state();
 }  // namespace engine

@@ -30,6 +30,9 @@ struct headless_options {
   std::vector<scripted_frame> script;
   // Keep a copy of every presented frame (for tests); off for soak runs and benchmarks.
   bool capture_frames = true;
+  // End the process for real in terminate (for death tests of the program's end) instead of
+  // unwinding back to run_program.
+  bool exit_for_real = false;
   // Called after each frame is presented, with the frame's index (0 first).
   std::function<void(int)> on_present;
 };

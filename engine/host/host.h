@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/framebuffer.h"
@@ -53,7 +54,15 @@ class host {
   [[noreturn]] virtual void terminate(int status) = 0;
 };
 
+// The host the engine talks to; set by run_program for the length of a run.
 host& current_host();
 bool has_host();
+void install_host(std::unique_ptr<host> h);
+void remove_host();
+
+// What a headless host's terminate throws, so that the end of a run unwinds back to run_program.
+struct program_ended {
+  int status;
+};
 
 }  // namespace engine
