@@ -1,0 +1,129 @@
+// What the frames show: the background layout, the field frames and texts, the ratio box.
+#include <gtest/gtest.h>
+
+#include "tests/app/app_harness.h"
+
+namespace app_test {
+namespace {
+
+using script = std::vector<engine::scripted_frame>;
+using engine::pixel_from_packed;
+
+std::uint32_t px(const engine::framebuffer& f, int x, int y) { return f.at(x, y); }
+
+// The text a field box shows, compared with the engine's own drawing of that text on black.
+void expect_box_shows(const engine::framebuffer& frame, int box_x, int box_y, const std::string& text) {
+  const std::vector<std::uint32_t> expected = expected_text_on_black(text, box_x, box_y, 120, 20);
+  EXPECT_EQ(region(frame, box_x, box_y, 120, 20), expected) << "box at " << box_x << "," << box_y
+                                                           << " does not show \"" << text << "\"";
+}
+
+TEST(Background, SeparatesTheQuadsWithABlackRowAndTheSeparatorLine) {
+  const app_run run = run_app({idle()});
+  ASSERT_EQ(run.record.frames.size(), 1u);
+  const engine::framebuffer& f = run.record.frames[0];
+  for (int x = 0; x < 480; ++x) {
+    ASSERT_EQ(px(f, x, 440), 0u) << "row 440 at x " << x;
+    ASSERT_EQ(px(f, x, 441), 0x006464u) << "row 441 at x " << x;
+  }
+  // Each quad's corner pixels carry their vertex colours, within one step of the gradient.
+  struct corner {
+    int x, y, r, g, b;
+  };
+  const corner corners[] = {{0, 0, 30, 0, 10},     {0, 439, 10, 0, 30},   {479, 439, 0, 0, 10},
+                            {479, 0, 0, 10, 30},   {0, 442, 10, 0, 30},   {0, 639, 0, 0, 10},
+                            {479, 639, 30, 0, 10}, {479, 442, 0, 0, 10}};
+  for (const corner& c : corners) {
+    const std::uint32_t p = px(f, c.x, c.y);
+    EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), c.r, 1) << c.x << "," << c.y;
+    EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), c.g, 1) << c.x << "," << c.y;
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), c.b, 1) << c.x << "," << c.y;
+  }
+}
+
+TEST(Fields, DefaultFramesAreTheNormalColoursAndTheBoxesShowTheValues) {
+  const app_run run = run_app({idle()});
+  const engine::framebuffer& f = run.record.frames[0];
+  EXPECT_EQ(px(f, 28, 338), pixel_from_packed(0x008282));
+  EXPECT_EQ(px(f, 28, 398), pixel_from_packed(0x646428));
+  EXPECT_EQ(px(f, 178, 338), pixel_from_packed(0x007D00));
+  EXPECT_EQ(px(f, 299, 419), pixel_from_packed(0x007D00));
+  EXPECT_EQ(px(f, 328, 368), pixel_from_packed(0x1E1E96));
+  expect_box_shows(f, 29, 339, "720");
+  expect_box_shows(f, 29, 399, "576");
+  expect_box_shows(f, 179, 339, "0");
+  expect_box_shows(f, 179, 399, "0");
+  expect_box_shows(f, 329, 369, "1.250");
+}
+
+TEST(Fields, TheSelectedFieldIsHighlightedAndShowsTheCursor) {
+  script s{pointer(239, 349, true), pointer(239, 349, false), typing("1"), typing("9"), typing("2"),
+           typing("0")};
+  const app_run run = run_app(s);
+  EXPECT_EQ(px(run.record.frames[0], 178, 338), pixel_from_packed(0x32C832));
+  expect_box_shows(run.record.frames[1], 179, 339, "_");
+  expect_box_shows(run.record.frames[5], 179, 339, "1920_");
+  expect_box_shows(run.record.frames[5], 179, 399, "1536");
+  EXPECT_EQ(px(run.record.frames[5], 28, 338), pixel_from_packed(0x008282));
+}
+
+TEST(Fields, ClickingALaterFieldHighlightsBothInThatFrameOnly) {
+  script s{pointer(89, 349, true), pointer(89, 349, false), pointer(239, 349, true),
+           pointer(239, 349, false)};
+  const app_run run = run_app(s);
+  const engine::framebuffer& click_frame = run.record.frames[2];
+  EXPECT_EQ(px(click_frame, 28, 338), pixel_from_packed(0x32E6E6));
+  EXPECT_EQ(px(click_frame, 178, 338), pixel_from_packed(0x32C832));
+  expect_box_shows(click_frame, 29, 339, "720_");
+  expect_box_shows(click_frame, 179, 339, "_");
+  const engine::framebuffer& after = run.record.frames[3];
+  EXPECT_EQ(px(after, 28, 338), pixel_from_packed(0x008282));
+  expect_box_shows(after, 29, 339, "720");
+}
+
+TEST(Fields, ClickingAnEarlierFieldTakesTheSelectionAtOnce) {
+  script s{pointer(239, 349, true), pointer(239, 349, false), pointer(89, 349, true)};
+  const app_run run = run_app(s);
+  const engine::framebuffer& click_frame = run.record.frames[2];
+  EXPECT_EQ(px(click_frame, 28, 338), pixel_from_packed(0x32E6E6));
+  EXPECT_EQ(px(click_frame, 178, 338), pixel_from_packed(0x007D00));
+}
+
+TEST(Fields, ASelectedValueBetweenZeroAndAHalfShowsZeroAndTheCursor) {
+  // X1 1, Y1 5 (ratio 0.2), Y2 2 gives X2 0.4; then X2 is selected.
+  script s{pointer(89, 349, true), pointer(89, 349, false)};
+  for (int i = 0; i < 3; ++i) s.push_back(typing("\b"));
+  s.push_back(typing("1"));
+  s.push_back(pointer(89, 409, true));
+  s.push_back(pointer(89, 409, false));
+  for (int i = 0; i < 3; ++i) s.push_back(typing("\b"));
+  s.push_back(typing("5"));
+  s.push_back(pointer(239, 409, true));
+  s.push_back(pointer(239, 409, false));
+  s.push_back(typing("2"));
+  s.push_back(pointer(239, 349, true));
+  s.push_back(pointer(239, 349, false));
+  const app_run run = run_app(s);
+  EXPECT_DOUBLE_EQ(run.passes.back().x2, 0.4);
+  expect_box_shows(run.record.frames.back(), 179, 339, "0_");
+  expect_box_shows(run.record.frames.back(), 179, 399, "2");
+  expect_box_shows(run.record.frames.back(), 329, 369, "0.200");
+}
+
+TEST(Fields, EnterShowsNoHighlightInItsFrame) {
+  script s{pointer(89, 349, true), pointer(89, 349, false), typing("\n")};
+  const app_run run = run_app(s);
+  EXPECT_EQ(px(run.record.frames[2], 28, 338), pixel_from_packed(0x008282));
+  expect_box_shows(run.record.frames[2], 29, 339, "720");
+}
+
+TEST(Fields, ZeroHeightShowsTheRatioAsInfinityAndTheFrameGoesOn) {
+  script s{pointer(89, 409, true), pointer(89, 409, false)};
+  for (int i = 0; i < 3; ++i) s.push_back(typing("\b"));
+  s.push_back(idle());
+  const app_run run = run_app(s);
+  expect_box_shows(run.record.frames.back(), 329, 369, "inf");
+}
+
+}  // namespace
+}  // namespace app_test
