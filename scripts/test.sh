@@ -9,14 +9,14 @@ jobs=$(nproc)
 fuzz_seconds=${PLURIMETRA_FUZZ_SECONDS:-30}
 
 echo "== build: g++, warnings as errors"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
 cmake --build build/test -j "$jobs"
 echo "== tests: g++ build"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 echo "== build: clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLURIMETRA_WERROR=ON \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON \
   -DPLURIMETRA_SANITIZE=ON -DPLURIMETRA_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build build/sanitize -j "$jobs"
