@@ -49,6 +49,8 @@ Number boxes_overlap(Number x1, Number y1, Number w1, Number h1, Number x2, Numb
 namespace engine {
 // The exit status the process ends with if it ends now.
 int pending_exit_status();
+// Sets that status (fail_program records its code here).
+void set_pending_exit_status(int status);
 // True from the first call of end_program on.
 bool end_under_way();
 // The folder of the executable, recorded at start-up.

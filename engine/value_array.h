@@ -22,6 +22,12 @@ template <class Element>
 class value_array {
  public:
   explicit value_array(std::string name) { shape_.name = std::move(name); }
+  // Elements are released from the last to the first.
+  ~value_array() {
+    while (!elements_.empty()) elements_.pop_back();
+  }
+  value_array(value_array&&) noexcept = default;
+  value_array& operator=(value_array&&) noexcept = default;
 
   const engine::array_shape& shape() const { return shape_; }
   std::size_t size() const { return elements_.size(); }

@@ -43,6 +43,7 @@ TEST(DataTables, OneReadPastTheListEndsTheProgramWithCode20) {
   run_app({idle()});
   EXPECT_EXIT(
       {
+        engine::reset_program_state();  // the finished run's end is over; this is a new one
         Number extra;
         read_data_number(extra);
       },
