@@ -6,6 +6,9 @@
 #include "engine/number.h"
 #include "engine/text.h"
 
+// Slot numbers are truncated toward zero; NaN, the infinities and numbers outside the range once
+// truncated are bad slots. The file name is the text up to its first NUL.
+
 // Sets code 0, makes the slot (0-31) the current font at once and loads the file, relative to the
 // working directory, as a font image with the font colour key. When the file is missing or cannot
 // be decoded, code 3 and the slot gets the built-in font. A bad slot sets code 7 and does nothing.
