@@ -125,5 +125,49 @@ TEST(Fields, ZeroHeightShowsTheRatioAsInfinityAndTheFrameGoesOn) {
   expect_box_shows(run.record.frames.back(), 329, 369, "inf");
 }
 
+// Pixels at positions the lists fix: the outlines, the black boxes, the translucent hover bar.
+TEST(PickLists, OutlinesBoxesAndTheHoverBarBlend) {
+  const int row3_top = 15 * 3 + 111;
+  const app_run run = run_app({pointer(100, row3_top + 7, false)});
+  const engine::framebuffer& f = run.record.frames[0];
+  EXPECT_EQ(px(f, 60, 125), pixel_from_packed(0x008282));
+  EXPECT_EQ(px(f, 123, 308), pixel_from_packed(0x008282));
+  EXPECT_EQ(px(f, 205, 125), pixel_from_packed(0x646428));
+  EXPECT_EQ(px(f, 346, 125), pixel_from_packed(0x323264));
+  EXPECT_EQ(px(f, 417, 202), pixel_from_packed(0x323264));
+  EXPECT_EQ(px(f, 122, 126), 0u);  // inside the black box, clear of the entries
+
+  // The bar: hover colour red 180, green 180, blue 50 over black at 0.6, each channel rounded.
+  const auto over_black = [](int channel) { return (channel * 153 + 127) / 255; };
+  const std::uint32_t bar = static_cast<std::uint32_t>(over_black(180) << 16 | over_black(180) << 8 |
+                                                       over_black(50));
+  EXPECT_EQ(px(f, 122, row3_top), bar);        // the bar's top right corner, where no text stands
+  EXPECT_EQ(px(f, 122, row3_top + 16), bar);   // its seventeenth line, in row 4's area
+  EXPECT_EQ(px(f, 122, row3_top + 17), 0u);    // below it
+  // No other row of any list has a bar.
+  EXPECT_EQ(px(f, 122, row3_top + 30), 0u);
+  EXPECT_EQ(px(f, 267, row3_top), 0u);
+}
+
+// The panel adds its underline at 0.1 while the pointer is elsewhere and at 0.4 while it is over
+// the lower area; the same background pixel lies beneath both.
+TEST(Instructions, TheUnderlineBrightensWhileThePointerIsOverTheArea) {
+  const app_run idle_run = run_app({pointer(200, 480, false)});  // one row above the area
+  const app_run over_run = run_app({pointer(479, 639, false)});
+  const std::uint32_t idle_px = px(idle_run.record.frames[0], 50, 459);
+  const std::uint32_t over_px = px(over_run.record.frames[0], 50, 459);
+  const auto added = [](float alpha) {
+    const int a8 = static_cast<int>(alpha * 255.0f + 0.5f);
+    return (235 * a8 + 127) / 255;
+  };
+  for (int shift : {0, 8, 16}) {
+    const int background = static_cast<int>(idle_px >> shift & 0xFF) - added(0.1f);
+    EXPECT_EQ(static_cast<int>(over_px >> shift & 0xFF), background + added(0.4f)) << shift;
+  }
+  // The credit line is the same in both frames.
+  EXPECT_EQ(region(idle_run.record.frames[0], 150, 600, 330, 16),
+            region(over_run.record.frames[0], 150, 600, 330, 16));
+}
+
 }  // namespace
 }  // namespace app_test
