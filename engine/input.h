@@ -11,3 +11,13 @@ void mouse_state(Number& x, Number& y, Number& left, Number& right);
 Number key_down(Number scan_code);
 // Non-zero: the system pointer shows and the mouse is no longer held by the window.
 void show_system_pointer(Number on);
+
+namespace engine {
+// Input for a run with a drawing area of width x height: every key up, the clamp range set.
+void reset_input(int width, int height);
+// The keyboard and mouse poll of show_frame: takes the host's key state, which key_down reports
+// until the next poll.
+void poll_input();
+// True when the last poll saw Escape, or either Alt key together with F4.
+bool end_keys_down();
+}  // namespace engine

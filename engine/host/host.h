@@ -27,8 +27,12 @@ class host {
 
   // "sdl2" or "headless".
   virtual const char* name() const = 0;
-  // Makes the window from the settings, titled `title`. False when no window can be had.
+  // Makes the window from the settings, titled `title`. False when no window can be had; the
+  // host has then written one line on standard error saying why.
   virtual bool open(const project_settings_record& settings, const std::string& title) = 0;
+  // The folder of the running executable, without a trailing separator; "" lets the start-up
+  // take the folder of /proc/self/exe.
+  virtual std::string executable_folder() const { return {}; }
   virtual void set_title(const std::string& title) = 0;
   virtual void show_pointer(bool on) = 0;
   virtual mouse_reading read_mouse() = 0;

@@ -1,0 +1,119 @@
+// The engine's start-up and end on the headless host: the window from the settings, the working
+// directory, the pointer, a window that cannot be had, and the process's real end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/framebuffer.h"
+#include "engine/input.h"
+#include "engine/program.h"
+#include "engine/typed_chars.h"
+#include "standin_app.h"
+
+namespace frame_test {
+namespace {
+
+std::filesystem::path folder_of_this_test() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+TEST(startup, OpensTheWindowFromTheSettingsInTheExecutablesFolder) {
+  project_settings_record s = default_settings();
+  s.window_width = 320.9;  // truncated to whole pixels
+  s.window_height = 200;
+  std::filesystem::current_path("/");
+
+  int width = 0, height = 0;
+  bool window_open = false;
+  std::filesystem::path cwd;
+  std::string exe_dir;
+  const run_result r = run(
+      {idle(), idle()},
+      [&](int pass) {
+        if (pass != 0) return;
+        width = engine::screen().width;
+        height = engine::screen().height;
+        window_open = app().record->window_open;
+        cwd = std::filesystem::current_path();
+        exe_dir = engine::executable_dir();
+      },
+      s);
+
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  EXPECT_TRUE(window_open);
+  EXPECT_EQ(cwd, folder_of_this_test());
+  EXPECT_EQ(exe_dir, folder_of_this_test().string());
+  EXPECT_EQ(r.record.titles, (std::vector<std::string>{"Standin"}));
+  ASSERT_EQ(r.record.frames.size(), 2u);
+  EXPECT_EQ(r.record.frames[0].width, 320);
+  EXPECT_EQ(r.record.frames[0].height, 200);
+  EXPECT_FALSE(r.record.window_open);  // released by the end
+}
+
+TEST(startup, PointerStartsHiddenWhenTheSettingsSaySoUntilShown) {
+  for (const int hidden : {0, 1}) {
+    project_settings_record s = default_settings();
+    s.pointer_hidden = hidden;
+    std::vector<bool> shown;
+    run({idle(), idle(), idle()},
+        [&](int pass) {
+          shown.push_back(app().record->pointer_shown);
+          if (pass == 0) show_system_pointer(1);
+          if (pass == 1) show_system_pointer(0);
+        },
+        s);
+    EXPECT_EQ(shown, (std::vector<bool>{hidden == 0, true, false})) << "hidden " << hidden;
+  }
+}
+
+class unusable_size : public testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(unusable_size, NoWindowIsOneLineOnStandardErrorAndStatusOne) {
+  project_settings_record s = default_settings();
+  s.window_width = GetParam().first;
+  s.window_height = GetParam().second;
+  testing::internal::CaptureStderr();
+  const run_result r = run({idle()}, {}, s);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.passes, 0);
+  EXPECT_TRUE(r.record.titles.empty());
+  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+constexpr double nan_size = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite_size = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(startup, unusable_size,
+                         testing::Values(std::pair{0.0, 640.0}, std::pair{480.0, -1.0},
+                                         std::pair{0.5, 640.0}, std::pair{480.0, 1e9},
+                                         std::pair{nan_size, 640.0},
+                                         std::pair{480.0, infinite_size}));
+
+TEST(startup, EachRunStartsWithAnEmptyTypedQueue) {
+  run({typed("abc"), idle()});  // the stand-in reads nothing: three characters left waiting
+  int left_over = -1;
+  run({idle()}, [&](int) { left_over = engine::typed_chars_waiting(); });
+  EXPECT_EQ(left_over, 0);
+}
+
+TEST(startup, ExitForRealEndsTheProcessWithTheStatus) {
+  EXPECT_EXIT(
+      {
+        engine::headless_options o;
+        o.exit_for_real = true;
+        run({idle(), keys({1})}, {}, default_settings(), o);
+        std::exit(7);  // not reached when the Escape ends the process
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace frame_test
