@@ -18,6 +18,7 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 echo "== build: clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON \
   -DPLURIMETRA_SANITIZE=ON -DPLURIMETRA_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build build/sanitize -j "$jobs"
 echo "== tests: sanitizer build"

@@ -52,6 +52,8 @@ headless_host::~headless_host() = default;
 
 const char* headless_host::name() const { return "headless"; }
 
+std::string headless_host::executable_folder() const { return impl_->options.executable_folder; }
+
 bool headless_host::open(const project_settings_record& settings, const std::string& title) {
   impl_->debug_mode = settings.debug_mode != 0;
   impl_->record.window_open = true;

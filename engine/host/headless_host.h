@@ -51,6 +51,9 @@ struct headless_options {
   bool exit_for_real = false;
   // Called after each frame is presented, with the frame's index (0 first).
   std::function<void(int)> on_present;
+  // The folder the run takes as the executable's (its working directory at start); empty: the
+  // folder of the running executable.
+  std::string executable_folder;
 };
 
 // What a headless run leaves behind for the test to read.
@@ -73,6 +76,7 @@ class headless_host final : public host {
   headless_host& operator=(const headless_host&) = delete;
 
   const char* name() const override;
+  std::string executable_folder() const override;
   bool open(const project_settings_record& settings, const std::string& title) override;
   void set_title(const std::string& title) override;
   void show_pointer(bool on) override;

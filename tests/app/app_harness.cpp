@@ -1,5 +1,6 @@
 #include "tests/app/app_harness.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/frame.h"
@@ -8,6 +9,10 @@
 namespace app_test {
 
 namespace {
+std::filesystem::path test_program_folder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
 // Back to the state of process start: static storage zero.
 void zero_globals() {
   source_width = source_height = target_width = target_height = 0;
@@ -16,15 +21,18 @@ void zero_globals() {
 }
 }  // namespace
 
-app_run run_app(const std::vector<engine::scripted_frame>& script, bool capture_frames) {
+app_run run_app(const std::vector<engine::scripted_frame>& script, bool capture_frames,
+                const std::string& executable_folder) {
   zero_globals();
   app_run run;
   engine::headless_options options;
   options.script = script;
   options.capture_frames = capture_frames;
+  options.executable_folder = executable_folder;
   options.on_present = [&run](int) {
     run.passes.push_back({source_width, source_height, target_width, target_height,
-                          ratio_multiplier, selected_field, mouse_x, mouse_y, mouse_left});
+                          ratio_multiplier, selected_field, mouse_x, mouse_y, mouse_left,
+                          last_error_code()});
   };
   run.status =
       engine::run_program(std::make_unique<engine::headless_host>(options, run.record));
@@ -70,11 +78,11 @@ std::vector<std::uint32_t> region(const engine::framebuffer& frame, int x, int y
 }
 
 std::vector<std::uint32_t> expected_text_on_black(const std::string& text, int x, int y, int w,
-                                                  int h) {
-  // A finished run leaves the engine free: draw on its screen with the font loaded afresh from
-  // the Media folder beside the test, which is the working directory after a run.
+                                                  int h, const std::string& font_file) {
+  // A finished run leaves the engine free: draw on its screen with the font loaded afresh.
   engine::reset_screen(480, 640);
-  load_font(text_value("Media/sans.png"), 0);
+  engine::reset_media();  // slot 0 current, holding the built-in font
+  if (!font_file.empty()) load_font(text_value((test_program_folder() / font_file).string()), 0);
   set_alpha_mode(0);
   print_text(text_value(text), x + 1, y + 1, 0);
   std::vector<std::uint32_t> out = region(engine::screen(), x, y, w, h);

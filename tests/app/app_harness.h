@@ -15,6 +15,7 @@ namespace app_test {
 struct pass_state {
   Number x1, y1, x2, y2, ratio, selected;
   Number mouse_x, mouse_y, mouse_left;
+  int error_code;  // the engine's last-error code
 };
 
 struct app_run {
@@ -23,8 +24,11 @@ struct app_run {
   int status = -1;
 };
 
-// Runs app_main from process-start state over the script; one pass per entry.
-app_run run_app(const std::vector<engine::scripted_frame>& script, bool capture_frames = true);
+// Runs app_main from process-start state over the script; one pass per entry. The run takes
+// `executable_folder` as the executable's (its Media folder is looked for there); empty: the
+// test program's own folder, which holds a copy of the program's media.
+app_run run_app(const std::vector<engine::scripted_frame>& script, bool capture_frames = true,
+                const std::string& executable_folder = {});
 
 // Script entries.
 engine::scripted_frame idle();
@@ -41,9 +45,11 @@ inline constexpr int x1_box_x = 29, y1_box_y = 399, x2_box_x = 179, fields_top_y
 
 // The pixels of a frame region, for comparisons.
 std::vector<std::uint32_t> region(const engine::framebuffer& frame, int x, int y, int w, int h);
-// The region as the engine draws `text` in the application font at (x, y) on black, opaque: what a
-// black field box showing that text holds.
+// The region as the engine draws `text` at (x + 1, y + 1) on black, opaque, in the font of
+// `font_file` (relative to the test program's folder; empty: the built-in font): what a black
+// field box showing that text holds.
 std::vector<std::uint32_t> expected_text_on_black(const std::string& text, int x, int y, int w,
-                                                  int h);
+                                                  int h,
+                                                  const std::string& font_file = "Media/sans.png");
 
 }  // namespace app_test
