@@ -18,8 +18,54 @@
 
 #include "engine/typed_chars.h"
 
+#ifdef PLURIMETRA_PRESENT_TRACE
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace engine {
 namespace {
+
+// ---- Present tracing: compiled in only for the traced build that the frame figures run --------
+#ifdef PLURIMETRA_PRESENT_TRACE
+// Writes the CLOCK_MONOTONIC time of every present step, in nanoseconds as 8 native-endian bytes,
+// to descriptor 3 when the launcher left a pipe there. The pipe is made non-blocking: a reader that
+// falls behind loses stamps instead of stalling the frames.
+class present_trace {
+ public:
+  present_trace() {
+    struct stat st{};
+    if (::fstat(trace_fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    ::fcntl(trace_fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(trace_fd, F_SETFL, ::fcntl(trace_fd, F_GETFL) | O_NONBLOCK);
+    fd_ = trace_fd;
+  }
+  void stamp() {
+    if (fd_ < 0) return;
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::uint64_t ns = static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+                             static_cast<std::uint64_t>(ts.tv_nsec);
+    // Writes of 8 bytes to a pipe are atomic; a full pipe drops this stamp, a gone reader all.
+    if (::write(fd_, &ns, sizeof ns) != static_cast<ssize_t>(sizeof ns) && errno != EAGAIN) {
+      fd_ = -1;
+    }
+  }
+
+ private:
+  static constexpr int trace_fd = 3;
+  int fd_ = -1;
+};
+#else
+struct present_trace {
+  void stamp() {}
+};
+#endif
+// -------------------------------------------------------------------------------------------------
 
 // PC set-1 scan codes of the keys SDL knows, extended (E0) keys at 0x80 + code, as DirectInput
 // numbers them. Several SDL keys may share one code (the ISO '#' key sits where '\' is).
@@ -386,15 +432,8 @@ class sdl_host final : public host {
   }
 
   void present(const framebuffer& frame) override {
-    if (window_ == nullptr) return;
-    if (frame.width != width_ || frame.height != height_ ||
-        frame.pixels.size() != static_cast<std::size_t>(width_) * height_) {
-      return;
-    }
-    if (!surface_stale_ && shown_ && frame.pixels == last_) return;
-    last_ = frame.pixels;
-    shown_ = true;
-    show_last_frame();
+    send_frame(frame);
+    trace_.stamp();
   }
 
   void wait_next_frame(double frames_per_second) override {
@@ -522,6 +561,19 @@ class sdl_host final : public host {
     }
   }
 
+  // Shows the frame unless it repeats the one on screen.
+  void send_frame(const framebuffer& frame) {
+    if (window_ == nullptr) return;
+    if (frame.width != width_ || frame.height != height_ ||
+        frame.pixels.size() != static_cast<std::size_t>(width_) * height_) {
+      return;
+    }
+    if (!surface_stale_ && shown_ && frame.pixels == last_) return;
+    last_ = frame.pixels;
+    shown_ = true;
+    show_last_frame();
+  }
+
   // Copies the last presented frame into the window surface and shows it.
   void show_last_frame() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -554,6 +606,8 @@ class sdl_host final : public host {
   double frequency_ = 0;
   double deadline_ = 0;
   bool have_deadline_ = false;
+
+  present_trace trace_;
 };
 
 }  // namespace
