@@ -1,4 +1,4 @@
-// The calculator's working state and its start values.
+// The calculator's working state, its start values, and the print of a literal every stage uses.
 #include "app/app.h"
 
 Number source_width;
