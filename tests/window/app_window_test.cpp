@@ -1,0 +1,509 @@
+// The real program in its window under Xvfb, driven with xdotool and read back from xwd
+// screenshots. A screenshot must equal, pixel for pixel, the frame that the same engine draws on
+// the headless host for the same input: every input sent to the window is mirrored in a headless
+// script, and the window must settle on that script's last frame. Pixels that the layout fixes
+// (outline colours, the separator rows, the field texts, blends) are checked on their own too.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "tests/app/app_harness.h"
+#include "xvfb_session.h"
+#include "xwd_image.h"
+#ifdef WINDOW_HAVE_XLIB
+#include "close_request.h"
+#endif
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using script = std::vector<engine::scripted_frame>;
+
+constexpr int tab_key = 15;
+constexpr milliseconds exit_timeout = 10s;
+
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
+
+// A pointer position over no widget: above the field boxes, below the pick lists.
+constexpr int neutral_x = 240, neutral_y = 320;
+
+// The field boxes and the ratio box: top-left corner of the black box (120 by 20), and the
+// outline colours as 0x00RRGGBB.
+struct box_spec {
+  const char* name;
+  int x, y;
+  std::uint32_t normal, highlight;
+};
+constexpr std::array<box_spec, 4> field_boxes = {{
+    {"X1", 29, 339, rgb(130, 130, 0), rgb(230, 230, 50)},
+    {"Y1", 29, 399, rgb(40, 100, 100), rgb(50, 200, 200)},
+    {"X2", 179, 339, rgb(0, 125, 0), rgb(50, 200, 50)},
+    {"Y2", 179, 399, rgb(0, 125, 0), rgb(50, 200, 50)},
+}};
+constexpr box_spec ratio_box = {"ratio", 329, 369, rgb(150, 30, 30), rgb(150, 30, 30)};
+constexpr int box_w = 120, box_h = 20;
+
+picture picture_of(const engine::framebuffer& f) {
+  picture p;
+  p.width = f.width;
+  p.height = f.height;
+  p.pixels.reserve(f.pixels.size());
+  for (const std::uint32_t px : f.pixels) p.pixels.push_back(px & 0xFFFFFFu);
+  return p;
+}
+
+// The outline of every box at two opposite corners: field `highlighted` (1 to 4, or 0 for none)
+// in its highlight colour, the others in their normal colours, the ratio box in its own.
+testing::AssertionResult outlines(const picture& p, int highlighted) {
+  if (p.width != 480 || p.height != 640) return testing::AssertionFailure() << "no 480x640 shot";
+  auto check = [&](const box_spec& b, std::uint32_t want) -> testing::AssertionResult {
+    for (const auto& [x, y] : {std::pair{b.x - 1, b.y - 1}, std::pair{b.x + box_w, b.y + box_h}}) {
+      if (p.at(x, y) != want) {
+        return testing::AssertionFailure() << b.name << " outline at (" << x << ", " << y << ") is "
+                                           << hex(p.at(x, y)) << ", not " << hex(want);
+      }
+    }
+    return testing::AssertionSuccess();
+  };
+  for (int n = 1; n <= 4; ++n) {
+    const box_spec& b = field_boxes[static_cast<std::size_t>(n - 1)];
+    if (auto r = check(b, n == highlighted ? b.highlight : b.normal); !r) return r;
+  }
+  return check(ratio_box, ratio_box.normal);
+}
+
+// The box holds exactly what the engine prints for `text` on black, in the font of `font_file`
+// (relative to the test's folder; empty: the built-in font).
+testing::AssertionResult box_shows(const picture& p, const box_spec& b, const std::string& text,
+                                   const std::string& font_file = "Media/sans.png") {
+  if (p.width != 480 || p.height != 640) return testing::AssertionFailure() << "no 480x640 shot";
+  const std::vector<std::uint32_t> want =
+      app_test::expected_text_on_black(text, b.x, b.y, box_w, box_h, font_file);
+  for (int y = 0; y < box_h; ++y) {
+    for (int x = 0; x < box_w; ++x) {
+      const std::uint32_t w = want[static_cast<std::size_t>(y * box_w + x)] & 0xFFFFFFu;
+      const std::uint32_t g = p.at(b.x + x, b.y + y);
+      if (g != w) {
+        return testing::AssertionFailure()
+               << b.name << " box does not show \"" << text << "\": pixel (" << b.x + x << ", "
+               << b.y + y << ") is " << hex(g) << ", not " << hex(w);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Row 440 lies in neither background quad and stays black; row 441 is the separator line.
+testing::AssertionResult separator_rows(const picture& p) {
+  if (p.width != 480 || p.height != 640) return testing::AssertionFailure() << "no 480x640 shot";
+  for (int x = 0; x < 480; ++x) {
+    if (p.at(x, 440) != 0)
+      return testing::AssertionFailure() << "row 440 at x " << x << " is " << hex(p.at(x, 440));
+    if (p.at(x, 441) != rgb(0, 100, 100)) {
+      return testing::AssertionFailure() << "row 441 at x " << x << " is " << hex(p.at(x, 441));
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+int channel(std::uint32_t px, int shift) { return static_cast<int>((px >> shift) & 0xFFu); }
+
+// Every channel of the pixel within `tolerance` of the wanted one.
+testing::AssertionResult pixel_near(const picture& p, int x, int y, std::uint32_t want,
+                                    int tolerance) {
+  if (p.width != 480 || p.height != 640) return testing::AssertionFailure() << "no 480x640 shot";
+  const std::uint32_t got = p.at(x, y);
+  for (const int shift : {16, 8, 0}) {
+    const int d = channel(got, shift) - channel(want, shift);
+    if (d > tolerance || d < -tolerance) {
+      return testing::AssertionFailure()
+             << "pixel (" << x << ", " << y << ") is " << hex(got) << ", not near " << hex(want);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// No pixel of the title's place brighter than the background quads (no component above 30).
+bool title_area_is_bare(const picture& p) {
+  for (int y = 4; y < 60; ++y) {
+    for (int x = 119; x < 361; ++x) {
+      const std::uint32_t px = p.at(x, y);
+      if (channel(px, 16) > 30 || channel(px, 8) > 30 || channel(px, 0) > 30) return false;
+    }
+  }
+  return true;
+}
+
+std::string test_label() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string label = std::string(info->test_suite_name()) + "_" + info->name();
+  for (char& c : label) {
+    if (c == '/') c = '_';
+  }
+  return label;
+}
+
+// One run of the real program on an Xvfb of the test's own. Every input sent to the window goes
+// into a headless script as well; `matches_headless` compares the window with that script's frame.
+class app_window : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = missing_x_tool();
+    if (!missing.empty()) {
+      GTEST_SKIP() << missing << " is not installed; scripts/setup.sh installs it";
+    }
+    server_ = std::make_unique<xvfb_server>();
+    ASSERT_TRUE(server_->ready()) << server_->why();
+    x_ = std::make_unique<window_session>(
+        environment_with(display_settings(server_->display()), unset_for_display()));
+    // The process id keeps side-by-side runs of two builds apart.
+    label_ = test_label() + "_" + std::to_string(::getpid());
+    log_ = (fs::temp_directory_path() / ("app_window_" + label_ + "_stderr.txt")).string();
+  }
+
+  void TearDown() override {
+    if (program_) program_->stop();
+    program_.reset();
+    server_.reset();
+    std::error_code ec;
+    if (!own_folder_.empty()) fs::remove_all(own_folder_, ec);
+    if (!HasFailure() && !log_.empty()) fs::remove(log_, ec);
+  }
+
+  // A folder of the test's own holding a copy of the program (not a link: the executable's own
+  // folder is where it looks for Media). Returns the copy's path.
+  std::string copy_program() {
+    own_folder_ = fs::temp_directory_path() / ("app_window_" + label_);
+    fs::remove_all(own_folder_);
+    fs::create_directories(own_folder_);
+    const fs::path copy = own_folder_ / "plurimetra";
+    fs::copy_file(PLURIMETRA_PATH, copy);
+    fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
+    return copy.string();
+  }
+
+  // Starts the program, waits for its window, gives it the keyboard and puts the pointer on a
+  // spot over no widget. The headless runs take the program's folder as the executable's.
+  testing::AssertionResult start(const std::string& path = PLURIMETRA_PATH) {
+    headless_folder_ = fs::path(path).parent_path().string();
+    program_ = std::make_unique<child>(
+        std::vector<std::string>{path},
+        program_environment(server_->display(), WINDOW_LSAN_SUPPRESSIONS), false, false, -1, log_);
+    if (!program_->started()) return testing::AssertionFailure() << "cannot start " << path;
+    if (auto r = x_->find_window("Plurimetra", win_); !r) return r << "\n" << program_log();
+    if (auto r = x_->xdo({"windowfocus", "--sync", win_}); !r) return r;
+    return move(neutral_x, neutral_y);
+  }
+
+  std::string program_log() const { return "program's standard error:\n" + file_text(log_); }
+
+  // Input to the window, mirrored in the script.
+  testing::AssertionResult move(int x, int y) {
+    mouse_x_ = x, mouse_y_ = y;
+    script_.push_back(app_test::pointer(x, y, held_));
+    return x_->xdo({"mousemove", "--window", win_, std::to_string(x), std::to_string(y)});
+  }
+  testing::AssertionResult press() {
+    held_ = true;
+    script_.push_back(app_test::pointer(mouse_x_, mouse_y_, true));
+    return x_->xdo({"mousedown", "1"});
+  }
+  testing::AssertionResult release() {
+    held_ = false;
+    script_.push_back(app_test::pointer(mouse_x_, mouse_y_, false));
+    return x_->xdo({"mouseup", "1"});
+  }
+  testing::AssertionResult type(char c) {
+    script_.push_back(app_test::typing(std::string(1, c)));
+    return x_->xdo({"type", "--delay", "30", std::string(1, c)});
+  }
+  // Tab steps the selection and types a tab character as well. The key is up again in the next
+  // pass, so that a second press steps again.
+  testing::AssertionResult tab() {
+    engine::scripted_frame f = app_test::key(tab_key);
+    f.typed = "\t";
+    script_.push_back(f);
+    script_.push_back(app_test::idle());
+    return x_->xdo({"key", "Tab"});
+  }
+  // A press held until the window shows it, then the release, each compared with the headless
+  // frame: a click shorter than a frame may never be seen, since the program reads the buttons'
+  // state once a pass.
+  testing::AssertionResult click_at(int x, int y, const std::string& label) {
+    if (auto r = move(x, y); !r) return r;
+    if (auto r = press(); !r) return r;
+    if (auto r = matches_headless(label + "_held"); !r) return r;
+    if (auto r = release(); !r) return r;
+    return matches_headless(label + "_released");
+  }
+
+  // The window settles on the last frame of the headless run of the script so far (two idle
+  // passes added, so that what a pass sets has been drawn); the screenshot is left in shot_.
+  testing::AssertionResult matches_headless(const std::string& label) {
+    script s = script_;
+    s.push_back(app_test::idle());
+    s.push_back(app_test::idle());
+    const app_test::app_run run = app_test::run_app(s, true, headless_folder_);
+    if (run.status != 0 || run.record.frames.empty()) {
+      return testing::AssertionFailure() << label << ": the headless run gave no frame";
+    }
+    return x_->shows(win_, picture_of(run.record.frames.back()), label_ + "_" + label, true,
+                     &shot_);
+  }
+
+  // The program ends within the time with exit status 0.
+  testing::AssertionResult ended_with_status_zero() {
+    int status = 0;
+    if (!program_->wait_for(exit_timeout, status)) {
+      return testing::AssertionFailure() << "the program did not end";
+    }
+    if (!WIFEXITED(status)) {
+      return testing::AssertionFailure() << "raw status " << status << "; " << program_log();
+    }
+    if (WEXITSTATUS(status) != 0) {
+      return testing::AssertionFailure()
+             << "exit status " << WEXITSTATUS(status) << "; " << program_log();
+    }
+    return testing::AssertionSuccess();
+  }
+
+  std::unique_ptr<xvfb_server> server_;
+  std::unique_ptr<window_session> x_;
+  std::unique_ptr<child> program_;
+  std::string label_, log_, win_, headless_folder_;
+  fs::path own_folder_;
+  script script_;
+  int mouse_x_ = 0, mouse_y_ = 0;
+  bool held_ = false;
+  picture shot_;
+};
+
+// The defaults, a click on X2, 1000 typed digit by digit with Y2 following, Tab, Escape.
+TEST_F(app_window, TypingATargetTabAndEscape) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(matches_headless("first_frame"));
+  EXPECT_TRUE(separator_rows(shot_));
+  EXPECT_TRUE(outlines(shot_, 0));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720"));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[1], "576"));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[2], "0"));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[3], "0"));
+  EXPECT_TRUE(box_shows(shot_, ratio_box, "1.250"));
+
+  ASSERT_TRUE(click_at(239, 349, "x2_clicked"));
+  EXPECT_TRUE(outlines(shot_, 3));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[2], "_"));
+
+  // Y2 = X2 / 1.25, shown as a whole number: 0.8 shows as 1.
+  struct step {
+    char digit;
+    const char* x2;
+    const char* y2;
+  };
+  for (const step& s : {step{'1', "1_", "1"}, step{'0', "10_", "8"}, step{'0', "100_", "80"},
+                        step{'0', "1000_", "800"}}) {
+    ASSERT_TRUE(type(s.digit));
+    ASSERT_TRUE(matches_headless(std::string("typed_") + s.x2));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[2], s.x2));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[3], s.y2));
+  }
+
+  // Tab: X2 to Y2, then Y2 wraps round to X1; the values stay.
+  ASSERT_TRUE(tab());
+  ASSERT_TRUE(matches_headless("tab_to_y2"));
+  EXPECT_TRUE(outlines(shot_, 4));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[2], "1000"));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[3], "800_"));
+  ASSERT_TRUE(tab());
+  ASSERT_TRUE(matches_headless("tab_to_x1"));
+  EXPECT_TRUE(outlines(shot_, 1));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720_"));
+
+  ASSERT_TRUE(x_->xdo({"key", "Escape"}));
+  EXPECT_TRUE(ended_with_status_zero());
+}
+
+// Hover bars, picks from the three lists (which clear the targets and the selection), and the
+// instructions panel brightening from row 481 down.
+TEST_F(app_window, PickListsHoverAndThePanel) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(matches_headless("first_frame"));
+  // A pixel of the widths list's black box left of the row texts, on row 3's hover bar.
+  constexpr int bar_x = 62, bar_y = 157;
+  EXPECT_EQ(shot_.at(bar_x, bar_y), 0u);
+
+  ASSERT_TRUE(move(90, 163));
+  ASSERT_TRUE(matches_headless("widths_row_3_hovered"));
+  // The bar red 180, green 180, blue 50 at alpha 0.6 over black.
+  EXPECT_TRUE(pixel_near(shot_, bar_x, bar_y, rgb(108, 108, 30), 1));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720"));
+
+  // A target being typed when the pick comes.
+  ASSERT_TRUE(click_at(239, 349, "x2_clicked"));
+  ASSERT_TRUE(type('5'));
+  ASSERT_TRUE(matches_headless("x2_typed"));
+  EXPECT_TRUE(box_shows(shot_, field_boxes[3], "4"));
+
+  struct pick {
+    const char* name;
+    int x, y;  // on the row
+    const char* x1;
+    const char* y1;
+    const char* ratio;
+  };
+  for (const pick& p : {pick{"widths_320", 90, 163, "320", "576", "0.556"},
+                        pick{"heights_1080", 236, 298, "320", "1080", "0.296"},
+                        pick{"aspect_16_9", 380, 193, "16", "9", "1.778"}}) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(click_at(p.x, p.y, p.name));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[0], p.x1));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[1], p.y1));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[2], "0"));
+    EXPECT_TRUE(box_shows(shot_, field_boxes[3], "0"));
+    EXPECT_TRUE(box_shows(shot_, ratio_box, p.ratio));
+    EXPECT_TRUE(outlines(shot_, 0));
+  }
+
+  // The underline at y 459 is added at alpha 0.1 while the pointer is above row 481, at 0.4 from
+  // it on: 235 * 0.3 brighter in every channel.
+  constexpr int line_x = 20, line_y = 459;
+  ASSERT_TRUE(move(240, 480));
+  ASSERT_TRUE(matches_headless("panel_row_480"));
+  const std::uint32_t dim = shot_.at(line_x, line_y);
+  ASSERT_TRUE(move(240, 481));
+  ASSERT_TRUE(matches_headless("panel_row_481"));
+  const std::uint32_t bright = shot_.at(line_x, line_y);
+  for (const int shift : {16, 8, 0}) {
+    const int gain = channel(bright, shift) - channel(dim, shift);
+    EXPECT_GE(gain, 69) << hex(dim) << " to " << hex(bright);
+    EXPECT_LE(gain, 72) << hex(dim) << " to " << hex(bright);
+  }
+  ASSERT_TRUE(move(240, 470));
+  ASSERT_TRUE(matches_headless("panel_left"));
+  EXPECT_EQ(shot_.at(line_x, line_y), dim);
+
+  ASSERT_TRUE(x_->xdo({"key", "Escape"}));
+  EXPECT_TRUE(ended_with_status_zero());
+}
+
+// The program beside missing or broken media: the built-in font, the title only when its file is
+// good, and the loop running on.
+struct media_case {
+  const char* name;
+  bool media_folder;
+  std::function<std::string(const std::string&)> font;  // the real font's bytes to the file's
+  bool title;
+};
+
+void PrintTo(const media_case& c, std::ostream* os) { *os << c.name; }
+
+class app_window_media : public app_window, public testing::WithParamInterface<media_case> {};
+
+TEST_P(app_window_media, RunsOnWithTheBuiltInFont) {
+  const media_case& c = GetParam();
+  const std::string program = copy_program();
+  const fs::path real_media = fs::path(PLURIMETRA_PATH).parent_path() / "Media";
+  if (c.media_folder) {
+    fs::create_directories(own_folder_ / "Media");
+    std::ofstream(own_folder_ / "Media" / "sans.png", std::ios::binary)
+        << c.font(file_text((real_media / "sans.png").string()));
+    if (c.title) fs::copy_file(real_media / "title.png", own_folder_ / "Media" / "title.png");
+  }
+  ASSERT_TRUE(start(program));
+  ASSERT_TRUE(matches_headless("first_frame"));
+  EXPECT_EQ(title_area_is_bare(shot_), !c.title);
+  EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720", ""));
+  EXPECT_TRUE(box_shows(shot_, ratio_box, "1.250", ""));
+
+  ASSERT_TRUE(move(240, 560));
+  ASSERT_TRUE(matches_headless("panel_hovered"));
+  ASSERT_TRUE(x_->xdo({"key", "Escape"}));
+  EXPECT_TRUE(ended_with_status_zero());
+}
+
+std::string garbage(const std::string&) {
+  std::string bytes(4096, '\0');
+  std::uint32_t state = 12345;
+  for (char& b : bytes) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(window, app_window_media,
+                         testing::Values(media_case{"NoMediaFolder", false, nullptr, false},
+                                         media_case{"TruncatedFont", true,
+                                                    [](const std::string& real) {
+                                                      return real.substr(0, real.size() / 2);
+                                                    },
+                                                    true},
+                                         media_case{"GarbageFont", true, garbage, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Ways to end the program from outside besides Escape; no window manager runs, so the program
+// itself must notice Alt+F4.
+struct ending_case {
+  const char* name;
+  std::function<testing::AssertionResult(window_session&, const std::string& display,
+                                         const std::string& window)>
+      send;
+};
+
+void PrintTo(const ending_case& c, std::ostream* os) { *os << c.name; }
+
+class app_window_end : public app_window, public testing::WithParamInterface<ending_case> {};
+
+TEST_P(app_window_end, EndsWithStatusZero) {
+#ifndef WINDOW_HAVE_XLIB
+  if (std::string(GetParam().name) == "CloseRequest") {
+    GTEST_SKIP() << "built without libX11, which sends the close request";
+  }
+#endif
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(matches_headless("first_frame"));
+  ASSERT_TRUE(GetParam().send(*x_, server_->display(), win_));
+  EXPECT_TRUE(ended_with_status_zero());
+}
+
+testing::AssertionResult close_window(window_session&, const std::string& display,
+                                      const std::string& window) {
+#ifdef WINDOW_HAVE_XLIB
+  std::string why;
+  if (!send_close_request(display, window, why)) return testing::AssertionFailure() << why;
+  return testing::AssertionSuccess();
+#else
+  (void)display, (void)window;
+  return testing::AssertionFailure() << "built without libX11";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    window, app_window_end,
+    testing::Values(
+        // The keys are read once a frame, so both must be down together at one reading: at
+        // xdotool's default pace they overlap for about 6 ms only, at this one for about 50 ms.
+        ending_case{"AltF4",
+                    [](window_session& x, const std::string&, const std::string&) {
+                      return x.xdo({"key", "--delay", "100", "alt+F4"});
+                    }},
+        ending_case{"CloseRequest", close_window}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace window_test

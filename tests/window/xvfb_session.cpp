@@ -1,0 +1,203 @@
+#include "xvfb_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace window_test {
+
+using namespace std::chrono_literals;
+
+std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+std::string file_text(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fclose(f);
+  }
+  return text;
+}
+
+std::string hex(std::uint32_t v) {
+  std::ostringstream o;
+  o << "0x" << std::hex << v;
+  return o.str();
+}
+
+std::string missing_x_tool() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (!on_path(tool)) return tool;
+  }
+  return {};
+}
+
+xvfb_server::xvfb_server() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    why_ = "no pipe";
+    return;
+  }
+  server_ = std::make_unique<child>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"},
+      environment_with({}, {}), false, false, fds[1]);
+  ::close(fds[1]);
+  if (!server_->started()) {
+    ::close(fds[0]);
+    why_ = "Xvfb did not start";
+    return;
+  }
+  // Xvfb writes the display number and a newline once it accepts clients.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char c[16];
+    const ssize_t got = ::read(fds[0], c, sizeof c);
+    if (got <= 0) break;
+    number.append(c, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    why_ = "Xvfb gave no display number";
+    return;
+  }
+  display_ = ":" + first_line(number);
+}
+
+xvfb_server::~xvfb_server() {
+  if (server_) server_->stop();
+}
+
+std::vector<std::string> display_settings(const std::string& display) {
+  return {"DISPLAY=" + display, "LANG=C.UTF-8", "SDL_VIDEODRIVER=x11"};
+}
+
+const std::vector<std::string>& unset_for_display() {
+  static const std::vector<std::string> names = {"LC_ALL", "WAYLAND_DISPLAY"};
+  return names;
+}
+
+std::vector<std::string> program_environment(const std::string& display,
+                                             const std::string& lsan_suppressions) {
+  // Under the sanitizers, leaks inside the system's libraries are not the program's to answer.
+  std::vector<std::string> set = display_settings(display);
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  set.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
+                "suppressions=" + lsan_suppressions);
+  return environment_with(set, unset_for_display());
+}
+
+testing::AssertionResult same_picture(const picture& got, const picture& want,
+                                      const std::string& label) {
+  if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) {
+    return testing::AssertionSuccess();
+  }
+  const std::string base =
+      (std::filesystem::temp_directory_path() / ("window_test_" + label)).string();
+  save_ppm(got, base + "_got.ppm");
+  save_ppm(want, base + "_want.ppm");
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << label << ": the window does not show the expected picture (saved " << base
+          << "_got.ppm and _want.ppm)";
+  if (got.width != want.width || got.height != want.height) {
+    return failure << "; size " << got.width << "x" << got.height << " instead of " << want.width
+                   << "x" << want.height;
+  }
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      if (got.at(x, y) != want.at(x, y)) {
+        return failure << "; first bad pixel (" << x << ", " << y << "): " << hex(got.at(x, y))
+                       << " instead of " << hex(want.at(x, y));
+      }
+    }
+  }
+  return failure;
+}
+
+testing::AssertionResult window_session::xdo(const std::vector<std::string>& args,
+                                             std::string* out) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const tool_result r = run_tool(argv, env_, tool_timeout);
+  if (out != nullptr) *out = r.out;
+  if (!r.finished) return testing::AssertionFailure() << "xdotool " << args.at(0) << " hung";
+  if (r.exit_code != 0) {
+    return testing::AssertionFailure()
+           << "xdotool " << args.at(0) << " exited " << r.exit_code << ": " << r.err;
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult window_session::find_window(const std::string& title, std::string& id) {
+  std::string found;
+  if (testing::AssertionResult r =
+          xdo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &found);
+      !r) {
+    return r;
+  }
+  id = first_line(found);
+  if (id.empty()) return testing::AssertionFailure() << "no window titled " << title;
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult window_session::screenshot(const std::string& window, picture& p) {
+  const tool_result r = run_tool({"xwd", "-id", window, "-silent"}, env_, tool_timeout);
+  if (!r.finished || r.exit_code != 0) {
+    return testing::AssertionFailure() << "xwd failed: " << r.err;
+  }
+  std::string why;
+  if (!parse_xwd(r.out, p, why)) return testing::AssertionFailure() << "xwd image: " << why;
+  return testing::AssertionSuccess();
+}
+
+bool window_session::settles(const std::string& window,
+                             const std::function<bool(const picture&)>& ok, picture& last,
+                             bool wait) {
+  const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
+  for (;;) {
+    if (!screenshot(window, last)) return false;
+    if (ok(last)) return true;
+    if (!wait || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(30ms);
+  }
+}
+
+testing::AssertionResult window_session::shows(const std::string& window, const picture& want,
+                                               const std::string& label, bool wait, picture* got) {
+  picture last;
+  const bool matched = settles(
+      window,
+      [&want](const picture& p) { return p.width == want.width && p.pixels == want.pixels; }, last,
+      wait);
+  if (got != nullptr) *got = last;
+  if (matched) return testing::AssertionSuccess();
+  if (last.width == 0) return testing::AssertionFailure() << label << ": no screenshot";
+  return same_picture(last, want, label);
+}
+
+testing::AssertionResult window_session::titled(const std::string& window,
+                                                const std::string& title) {
+  const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
+  std::string name;
+  for (;;) {
+    if (testing::AssertionResult r = xdo({"getwindowname", window}, &name); !r) return r;
+    name = first_line(name);
+    if (name == title) return testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return testing::AssertionFailure() << "title \"" << name << "\" instead of \"" << title << "\"";
+}
+
+}  // namespace window_test
