@@ -1,6 +1,7 @@
 // The real SDL2 window under Xvfb: the stand-in program is typed into with xdotool, read back from
 // xwd screenshots, paused by moving the focus to the root window, and ended with Escape.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -75,7 +76,9 @@ TEST(window, TypedTextKeysPointerPauseAndEscapeInARealWindow) {
   ASSERT_TRUE(x.ready()) << x.why();
   window_session w(environment_with(display_settings(x.display()), unset_for_display()));
   const std::string program_log =
-      (std::filesystem::temp_directory_path() / "window_test_program_stderr.txt").string();
+      (std::filesystem::temp_directory_path() /
+       ("window_test_program_stderr_" + std::to_string(getpid()) + ".txt"))
+          .string();
   child program({WINDOW_STANDIN_PATH},
                 program_environment(x.display(), WINDOW_LSAN_SUPPRESSIONS), false, false, -1,
                 program_log);

@@ -104,7 +104,9 @@ testing::AssertionResult same_picture(const picture& got, const picture& want,
     return testing::AssertionSuccess();
   }
   const std::string base =
-      (std::filesystem::temp_directory_path() / ("window_test_" + label)).string();
+      (std::filesystem::temp_directory_path() /
+       ("window_test_" + label + "_" + std::to_string(getpid())))
+          .string();
   save_ppm(got, base + "_got.ppm");
   save_ppm(want, base + "_want.ppm");
   testing::AssertionResult failure = testing::AssertionFailure();
