@@ -22,11 +22,22 @@ struct glyph_runs {
     int dx;           // first column within the cell
     int len;          // pixels, each of alpha above 0
     std::size_t src;  // index of its first pixel in the image
+    std::size_t at;   // index of its first pixel among the pixels of all runs, in order
   };
   const std::uint32_t* pixels = nullptr;  // the font fields the runs were built from
   int width = 0, height = 0, cell_width = 0, cell_height = 0, char_count = 0;
   std::vector<run> runs;
   std::array<std::size_t, 257> first{};  // code c's runs are runs[first[c]] to runs[first[c + 1]]
+  std::size_t pixel_count = 0;           // of all runs together
+
+  // What each run pixel adds when printed additively at one drawing alpha: additive text is
+  // printed at a handful of alphas, over and over. A few alphas are kept, replaced in turn.
+  struct additive_pixels {
+    std::uint32_t alpha8 = 256;  // none yet
+    std::vector<std::uint32_t> add;
+  };
+  mutable std::array<additive_pixels, 4> additive;
+  mutable std::size_t replace_next = 0;
 
   bool built_from(const bitmap_font& f) const {
     return pixels == f.image.pixels.data() && width == f.image.width && height == f.image.height &&
@@ -173,7 +184,19 @@ void fill_span_flat(std::uint32_t* d, i64 n, std::uint32_t rgb, std::uint32_t a)
 }
 
 using u8x8 = std::uint8_t __attribute__((vector_size(8)));
+using u8x4 = std::uint8_t __attribute__((vector_size(4)));
 using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+
+// d += add byte by byte, saturating at 255, over sizeof(V) / 4 pixels: add_saturate's result.
+template <class V>
+inline void add_saturate_bytes(std::uint32_t* d, const std::uint32_t* add) {
+  V v, a;
+  std::memcpy(&v, d, sizeof v);
+  std::memcpy(&a, add, sizeof a);
+  const V sum = v + a;
+  const V out = sum | reinterpret_cast<V>(sum < v);  // a wrapped byte saturates
+  std::memcpy(d, &out, sizeof out);
+}
 
 // Two pixels at once, channels as 16-bit lanes, each pixel at its own effective alpha; the same
 // arithmetic as blend_translucent and add_saturate, and alpha 0 leaves a pixel as it is.
@@ -257,7 +280,8 @@ void add_cell_runs(glyph_runs& g, const image_rgba& im, int code) {
       const i64 start = dx;
       while (dx < cols && (row[dx] >> 24) != 0) ++dx;
       g.runs.push_back({static_cast<int>(dy), static_cast<int>(start), static_cast<int>(dx - start),
-                        static_cast<std::size_t>(row + start - im.pixels.data())});
+                        static_cast<std::size_t>(row + start - im.pixels.data()), g.pixel_count});
+      g.pixel_count += static_cast<std::size_t>(dx - start);
     }
   }
 }
@@ -282,12 +306,47 @@ const glyph_runs& runs_of(const bitmap_font& font) {
   return *g;
 }
 
-template <blend_mode M>
+// Fonts with more visible pixels than this print additively straight from the image, so that a
+// huge font image cannot make the kept additive pixels huge too.
+constexpr std::size_t max_additive_pixels = std::size_t{1} << 18;
+
+// The run pixels' additive contributions at drawing alpha a8, built on first use; null for a font
+// past max_additive_pixels. Precondition: g was built from im.
+const std::uint32_t* additive_pixels_of(const glyph_runs& g, const image_rgba& im, std::uint32_t a8,
+                                        const std::array<std::uint8_t, 256>& alpha_of) {
+  if (g.pixel_count > max_additive_pixels) return nullptr;
+  for (const glyph_runs::additive_pixels& e : g.additive) {
+    if (e.alpha8 == a8) return e.add.data();
+  }
+  glyph_runs::additive_pixels& e = g.additive[g.replace_next];
+  g.replace_next = (g.replace_next + 1) % g.additive.size();
+  e.alpha8 = a8;
+  e.add.resize(g.pixel_count);
+  for (const glyph_runs::run& r : g.runs) {
+    for (int i = 0; i < r.len; ++i) {
+      const std::uint32_t p = im.pixels[r.src + static_cast<std::size_t>(i)];
+      e.add[r.at + static_cast<std::size_t>(i)] = scale_pixel(p & 0xFFFFFFu, alpha_of[p >> 24]);
+    }
+  }
+  return e.add.data();
+}
+
+// s: the font's pixels, or with Added what each pixel adds (additive printing only).
+template <blend_mode M, bool Added>
 inline void draw_run(std::uint32_t* d, const std::uint32_t* s, i64 n,
                      const std::array<std::uint8_t, 256>& alpha_of) {
   if constexpr (M == blend_mode::opaque) {
     for (i64 i = 0; i < n; ++i)
       d[i] = s[i] & 0xFFFFFFu;  // every pixel of a run passes the alpha test
+  } else if constexpr (Added) {
+    // Glyph runs are mostly short: four, two and one pixel at a time, all as saturating byte adds.
+    i64 i = 0;
+    for (; i + 4 <= n; i += 4) add_saturate_bytes<u8x16>(d + i, s + i);
+    if (i + 2 <= n) {
+      add_saturate_bytes<u8x8>(d + i, s + i);
+      i += 2;
+    }
+    if (i < n) add_saturate_bytes<u8x4>(d + i, s + i);
   } else {
     i64 i = 0;
     for (; i + 2 <= n; i += 2)
@@ -296,10 +355,11 @@ inline void draw_run(std::uint32_t* d, const std::uint32_t* s, i64 n,
   }
 }
 
-template <blend_mode M>
-void draw_glyph_runs(framebuffer& fb, const image_rgba& im, const glyph_runs& g, int code, i64 x,
-                     i64 y, const std::array<std::uint8_t, 256>& alpha_of) {
-  const std::uint32_t* src = im.pixels.data();
+// src: the font image's pixels, or with Added the runs' additive pixels.
+template <blend_mode M, bool Added>
+void draw_glyph_runs(framebuffer& fb, const std::uint32_t* src, const glyph_runs& g, int code,
+                     i64 x, i64 y, const std::array<std::uint8_t, 256>& alpha_of) {
+  const auto offset = [](const glyph_runs::run& r) { return Added ? r.at : r.src; };
   const std::size_t begin = g.first[code], end = g.first[code + 1];
   if (x >= 0 && y >= 0 && x + g.cell_width <= fb.width && y + g.cell_height <= fb.height) {
     // The whole cell is on the frame: no run needs cutting.
@@ -307,8 +367,9 @@ void draw_glyph_runs(framebuffer& fb, const image_rgba& im, const glyph_runs& g,
     const auto stride = static_cast<std::size_t>(fb.width);
     for (std::size_t k = begin; k < end; ++k) {
       const glyph_runs::run& r = g.runs[k];
-      draw_run<M>(origin + static_cast<std::size_t>(r.dy) * stride + static_cast<std::size_t>(r.dx),
-                  src + r.src, r.len, alpha_of);
+      draw_run<M, Added>(
+          origin + static_cast<std::size_t>(r.dy) * stride + static_cast<std::size_t>(r.dx),
+          src + offset(r), r.len, alpha_of);
     }
     return;
   }
@@ -320,8 +381,8 @@ void draw_glyph_runs(framebuffer& fb, const image_rgba& im, const glyph_runs& g,
     const i64 skip = fx < 0 ? -fx : 0;
     const i64 n = std::min(fx + r.len, i64{fb.width}) - (fx + skip);
     if (n <= 0) continue;
-    draw_run<M>(row_at(fb, fx + skip, fy), src + r.src + static_cast<std::size_t>(skip), n,
-                alpha_of);
+    draw_run<M, Added>(row_at(fb, fx + skip, fy), src + offset(r) + static_cast<std::size_t>(skip),
+                       n, alpha_of);
   }
 }
 
@@ -515,14 +576,28 @@ void draw_text_with(framebuffer& fb, const bitmap_font& font, std::string_view t
   if (a8 == 0) return;
   const auto& alpha_of = effective_alphas(a8);
   const glyph_runs& g = runs_of(font);
+  const std::uint32_t* added = blend.mode == blend_mode::additive
+                                   ? additive_pixels_of(g, font.image, a8, alpha_of)
+                                   : nullptr;
+  const std::uint32_t* src = added != nullptr ? added : font.image.pixels.data();
   with_mode(blend.mode, [&](auto tag) {
     // The pen only moves right, so the text ends where it leaves the frame.
     i64 pen = x;
     for (const char byte : text) {
       if (pen >= fb.width) break;
       const auto code = static_cast<unsigned char>(byte);
-      if (code < font.char_count && pen + cw > 0)
-        draw_glyph_runs<decltype(tag)::value>(fb, font.image, g, code, pen, y, alpha_of);
+      if (code < font.char_count && pen + cw > 0) {
+        constexpr blend_mode mode = decltype(tag)::value;
+        if constexpr (mode == blend_mode::additive) {
+          if (added != nullptr) {
+            draw_glyph_runs<mode, true>(fb, src, g, code, pen, y, alpha_of);
+          } else {
+            draw_glyph_runs<mode, false>(fb, src, g, code, pen, y, alpha_of);
+          }
+        } else {
+          draw_glyph_runs<mode, false>(fb, src, g, code, pen, y, alpha_of);
+        }
+      }
       pen += proportional ? font.widths[code] : cw;
     }
   });

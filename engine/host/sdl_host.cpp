@@ -464,14 +464,14 @@ class sdl_host final : public host {
         handle_messages();
       }
     }
-    // The last stretch: sleep most of it, then yield for the final fraction of a millisecond.
+    // The last stretch: one sleep to the deadline. It wakes some tens of microseconds late, far
+    // inside a frame's tolerance; spinning instead would cost CPU time every frame.
     handle_messages();
     if (close_) return;
     const double rest_ms = ms_until_deadline();
-    if (rest_ms > 0.3) {
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(rest_ms - 0.2));
+    if (rest_ms > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(rest_ms));
     }
-    while (ms_until_deadline() > 0) std::this_thread::yield();
   }
 
   void release() override {
@@ -561,11 +561,26 @@ class sdl_host final : public host {
     }
   }
 
-  // Shows the frame unless it repeats the one on screen.
+  // Shows the frame unless it repeats the one on screen. A window surface in the framebuffer's
+  // own layout holds the frame on screen itself, so the frame is compared with it and copied
+  // straight in; any other surface gets the frame converted from a copy kept in last_.
   void send_frame(const framebuffer& frame) {
     if (window_ == nullptr) return;
     if (frame.width != width_ || frame.height != height_ ||
         frame.pixels.size() != static_cast<std::size_t>(width_) * height_) {
+      return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w < width_ || surface->h < height_) return;
+    if (holds_frame_layout(surface)) {
+      if (!last_.empty()) {
+        last_.clear();
+        last_.shrink_to_fit();
+      }
+      if (!surface_stale_ && shown_ && surface_equals(surface, frame)) return;
+      copy_rows(frame.pixels.data(), width_ * 4, surface);
+      shown_ = true;
+      update_surface();
       return;
     }
     if (!surface_stale_ && shown_ && frame.pixels == last_) return;
@@ -574,18 +589,54 @@ class sdl_host final : public host {
     show_last_frame();
   }
 
-  // Copies the last presented frame into the window surface and shows it.
+  // True when the surface's pixels are 0x00RRGGBB words that need no lock: the framebuffer's
+  // layout, as an X11 window of 24-bit depth has it.
+  bool holds_frame_layout(const SDL_Surface* surface) const {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface) &&
+           surface->pitch >= width_ * 4 && surface->pitch % 4 == 0;
+  }
+
+  bool surface_equals(const SDL_Surface* surface, const framebuffer& frame) const {
+    const auto row_bytes = static_cast<std::size_t>(width_) * 4;
+    const auto* dst = static_cast<const Uint8*>(surface->pixels);
+    if (static_cast<std::size_t>(surface->pitch) == row_bytes) {
+      return std::memcmp(dst, frame.pixels.data(), row_bytes * height_) == 0;
+    }
+    for (int y = 0; y < height_; ++y) {
+      if (std::memcmp(dst + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                      frame.pixels.data() + static_cast<std::size_t>(y) * width_, row_bytes) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Copies width_ x height_ pixels of 0x00RRGGBB into the surface, converting when its format
+  // differs.
+  void copy_rows(const std::uint32_t* pixels, int pitch, SDL_Surface* surface) const {
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGB888, pixels, pitch,
+                      surface->format->format, surface->pixels, surface->pitch);
+  }
+
+  void update_surface() {
+    SDL_UpdateWindowSurface(window_);
+    surface_stale_ = false;
+  }
+
+  // Shows the last presented frame again (the window was exposed).
   void show_last_frame() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->w < width_ || surface->h < height_) return;
+    if (last_.empty()) {
+      // The surface holds the frame itself, unless it was made anew since.
+      if (!surface_stale_) SDL_UpdateWindowSurface(window_);
+      return;
+    }
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return;
-    // Same format: a row copy; otherwise SDL converts from 0x00RRGGBB.
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGB888, last_.data(), width_ * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    copy_rows(last_.data(), width_ * 4, surface);
     if (lock) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
-    surface_stale_ = false;
+    update_surface();
   }
 
   SDL_Window* window_ = nullptr;
@@ -599,7 +650,7 @@ class sdl_host final : public host {
 
   key_states latched_{};
 
-  std::vector<std::uint32_t> last_;  // the frame last presented
+  std::vector<std::uint32_t> last_;  // the frame last presented, unless the surface holds it
   bool shown_ = false;
   bool surface_stale_ = false;
 

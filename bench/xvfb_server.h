@@ -1,0 +1,26 @@
+// An Xvfb server of the figures program's own, on the display number it picks itself
+// (-displayfd), stopped when the object goes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bench/process.h"
+
+namespace figures {
+
+class xvfb_server {
+ public:
+  // Starts Xvfb with one 1024x768 screen of 24-bit colour and waits until it takes clients.
+  xvfb_server();
+  bool ready() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }  // ":N"
+  const std::string& why() const { return why_; }
+
+ private:
+  std::unique_ptr<process> server_;
+  std::string display_;
+  std::string why_;
+};
+
+}  // namespace figures
