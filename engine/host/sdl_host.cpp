@@ -277,6 +277,10 @@ void queue_utf8_text(const char* text, std::size_t capacity) {
   }
 }
 
+// PC set-1 scan codes of the two Alt keys.
+constexpr std::size_t left_alt_scan_code = 0x38;
+constexpr std::size_t right_alt_scan_code = 0xB8;
+
 // The engine's texts are Latin-1 bytes; SDL takes window titles in UTF-8.
 std::string utf8_from_latin1(const std::string& bytes) {
   std::string out;
@@ -392,6 +396,10 @@ class sdl_host final : public host {
       x -= wx;
       y -= wy;
     }
+    // A press released again before this reading still counts as down once, so that a click
+    // shorter than a frame is not lost.
+    buttons |= pressed_buttons_;
+    pressed_buttons_ = 0;
     mouse_reading m;
     m.x = x;
     m.y = y;
@@ -509,6 +517,11 @@ class sdl_host final : public host {
       case SDL_KEYDOWN:
         handle_key_down(e.key.keysym);
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.windowID == window_id_ && e.button.button >= 1 && e.button.button <= 32) {
+          pressed_buttons_ |= SDL_BUTTON(e.button.button);
+        }
+        break;
       default:
         break;
     }
@@ -543,6 +556,10 @@ class sdl_host final : public host {
     if (scancode < SDL_NUM_SCANCODES) {
       const std::uint8_t code = set1_of_scancode()[scancode];
       if (code != 0) latched_[code] = true;
+    }
+    // F4 pressed while Alt is held is Alt+F4 even when Alt is let go before the next poll.
+    if (key.sym == SDLK_F4 && (key.mod & KMOD_ALT) != 0) {
+      latched_[(key.mod & KMOD_LALT) != 0 ? left_alt_scan_code : right_alt_scan_code] = true;
     }
     // These never come as text input; key repeats type them again.
     switch (key.sym) {
@@ -649,6 +666,7 @@ class sdl_host final : public host {
   bool close_ = false;
 
   key_states latched_{};
+  Uint32 pressed_buttons_ = 0;  // buttons pressed since the last mouse reading
 
   std::vector<std::uint32_t> last_;  // the frame last presented, unless the surface holds it
   bool shown_ = false;

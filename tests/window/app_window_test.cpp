@@ -252,6 +252,15 @@ class app_window : public testing::Test {
     return matches_headless(label + "_released");
   }
 
+  // A click as quick as xdotool makes it, pressed and released between two frames: the program
+  // sees the button down in one pass and up in the next.
+  testing::AssertionResult quick_click_at(int x, int y) {
+    if (auto r = move(x, y); !r) return r;
+    script_.push_back(app_test::pointer(x, y, true));
+    script_.push_back(app_test::pointer(x, y, false));
+    return x_->xdo({"click", "1"});
+  }
+
   // The window settles on the last frame of the headless run of the script so far (two idle
   // passes added, so that what a pass sets has been drawn); the screenshot is left in shot_.
   testing::AssertionResult matches_headless(const std::string& label) {
@@ -292,6 +301,15 @@ class app_window : public testing::Test {
   bool held_ = false;
   picture shot_;
 };
+
+TEST_F(app_window, AClickShorterThanAFrameSelectsTheField) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(matches_headless("first_frame"));
+  ASSERT_TRUE(quick_click_at(239, 409));
+  ASSERT_TRUE(matches_headless("y2_quick_click"));
+  ASSERT_TRUE(x_->xdo({"key", "Escape"}));
+  EXPECT_TRUE(ended_with_status_zero());
+}
 
 // The defaults, a click on X2, 1000 typed digit by digit with Y2 following, Tab, Escape.
 TEST_F(app_window, TypingATargetTabAndEscape) {
@@ -496,11 +514,11 @@ testing::AssertionResult close_window(window_session&, const std::string& displa
 INSTANTIATE_TEST_SUITE_P(
     window, app_window_end,
     testing::Values(
-        // The keys are read once a frame, so both must be down together at one reading: at
-        // xdotool's default pace they overlap for about 6 ms only, at this one for about 50 ms.
+        // At xdotool's default pace Alt and F4 are down together for a few milliseconds only,
+        // well inside one frame: the engine must not miss it between two readings.
         ending_case{"AltF4",
                     [](window_session& x, const std::string&, const std::string&) {
-                      return x.xdo({"key", "--delay", "100", "alt+F4"});
+                      return x.xdo({"key", "alt+F4"});
                     }},
         ending_case{"CloseRequest", close_window}),
     [](const auto& test) { return std::string(test.param.name); });
