@@ -9,7 +9,7 @@ jobs=$(nproc)
 fuzz_seconds=${PLURIMETRA_FUZZ_SECONDS:-30}
 
 echo "== build: g++, warnings as errors"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON -DPLURIMETRA_BENCH=ON \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
 cmake --build build/test -j "$jobs"
 echo "== tests: g++ build"
