@@ -22,28 +22,28 @@ text_value name(std::string_view s) { return text_value(s); }
 
 // 128 x 64 RGB, white glyphs on black: 'A' in columns 1-3 of its cell, 'j' in columns 2-3.
 media_test::bytes font_file() {
-  media_test::png_spec spec;
-  spec.width = 128;
-  spec.height = 64;
-  spec.colour_type = PNG_COLOR_TYPE_RGB;
-  spec.samples.assign(128 * 64 * 3, 0);
-  const auto ink = [&spec](int code, int x, int y) {
+  media_test::png_spec picture;
+  picture.width = 128;
+  picture.height = 64;
+  picture.colour_type = PNG_COLOR_TYPE_RGB;
+  picture.samples.assign(128 * 64 * 3, 0);
+  const auto ink = [&picture](int code, int x, int y) {
     const std::size_t at =
         (static_cast<std::size_t>(code / 16 * 8 + y) * 128 + code % 16 * 8 + x) * 3;
-    spec.samples[at] = spec.samples[at + 1] = spec.samples[at + 2] = 255;
+    picture.samples[at] = picture.samples[at + 1] = picture.samples[at + 2] = 255;
   };
   for (int x = 1; x <= 3; ++x) ink('A', x, 4);
   ink('j', 2, 2);
   ink('j', 3, 6);
-  return media_test::encode_png(spec);
+  return media_test::encode_png(picture);
 }
 
 media_test::bytes sprite_file() {
-  media_test::png_spec spec;
-  spec.width = 2;
-  spec.colour_type = PNG_COLOR_TYPE_RGB;
-  spec.samples = {255, 0, 128, 255, 0, 0};
-  return media_test::encode_png(spec);
+  media_test::png_spec picture;
+  picture.width = 2;
+  picture.colour_type = PNG_COLOR_TYPE_RGB;
+  picture.samples = {255, 0, 128, 255, 0, 0};
+  return media_test::encode_png(picture);
 }
 
 class MediaSlots : public ::testing::Test {

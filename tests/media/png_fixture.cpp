@@ -22,22 +22,22 @@ int channels_of(int colour_type) {
 }
 
 // Rows as libpng takes them: samples packed big-endian, several to a byte below 8 bits.
-std::vector<bytes> pack_rows(const png_spec& spec) {
-  const int per_row = spec.width * channels_of(spec.colour_type);
-  std::vector<bytes> rows(spec.height);
-  for (int y = 0; y < spec.height; ++y) {
+std::vector<bytes> pack_rows(const png_spec& picture) {
+  const int per_row = picture.width * channels_of(picture.colour_type);
+  std::vector<bytes> rows(picture.height);
+  for (int y = 0; y < picture.height; ++y) {
     bytes& row = rows[y];
-    row.assign((static_cast<std::size_t>(per_row) * spec.bit_depth + 7) / 8, 0);
+    row.assign((static_cast<std::size_t>(per_row) * picture.bit_depth + 7) / 8, 0);
     for (int i = 0; i < per_row; ++i) {
-      const std::uint16_t v = spec.samples.at(static_cast<std::size_t>(y) * per_row + i);
-      if (spec.bit_depth == 16) {
+      const std::uint16_t v = picture.samples.at(static_cast<std::size_t>(y) * per_row + i);
+      if (picture.bit_depth == 16) {
         row[2 * i] = static_cast<std::uint8_t>(v >> 8);
         row[2 * i + 1] = static_cast<std::uint8_t>(v);
-      } else if (spec.bit_depth == 8) {
+      } else if (picture.bit_depth == 8) {
         row[i] = static_cast<std::uint8_t>(v);
       } else {
-        const int bit = i * spec.bit_depth;
-        row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - spec.bit_depth - bit % 8));
+        const int bit = i * picture.bit_depth;
+        row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - picture.bit_depth - bit % 8));
       }
     }
   }
@@ -52,16 +52,16 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 void on_flush(png_structp) {}
 
 // Everything below runs between setjmp and a possible longjmp: the vectors live in the caller.
-bool write_png(png_structp png, png_infop info, const png_spec& spec, png_bytepp rows,
+bool write_png(png_structp png, png_infop info, const png_spec& picture, png_bytepp rows,
                png_colorp palette, png_color_16p trns_colour) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth, picture.colour_type,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, palette, static_cast<int>(spec.palette.size()));
-  if (!spec.palette_alpha.empty())
-    png_set_tRNS(png, info, spec.palette_alpha.data(), static_cast<int>(spec.palette_alpha.size()),
+  if (!picture.palette.empty())
+    png_set_PLTE(png, info, palette, static_cast<int>(picture.palette.size()));
+  if (!picture.palette_alpha.empty())
+    png_set_tRNS(png, info, picture.palette_alpha.data(), static_cast<int>(picture.palette_alpha.size()),
                  nullptr);
   if (trns_colour != nullptr) png_set_tRNS(png, info, nullptr, 0, trns_colour);
   png_write_info(png, info);
@@ -72,25 +72,25 @@ bool write_png(png_structp png, png_infop info, const png_spec& spec, png_bytepp
 
 }  // namespace
 
-bytes encode_png(const png_spec& spec) {
-  std::vector<bytes> rows = pack_rows(spec);
+bytes encode_png(const png_spec& picture) {
+  std::vector<bytes> rows = pack_rows(picture);
   std::vector<png_bytep> row_pointers;
   for (bytes& row : rows) row_pointers.push_back(row.data());
   std::vector<png_color> palette;
-  for (const rgb& c : spec.palette) palette.push_back({c.r, c.g, c.b});
+  for (const rgb& c : picture.palette) palette.push_back({c.r, c.g, c.b});
   png_color_16 trns{};
-  const bool has_trns_colour = spec.trns_grey || spec.trns_r;
-  trns.gray = spec.trns_grey.value_or(0);
-  trns.red = spec.trns_r.value_or(0);
-  trns.green = spec.trns_g.value_or(0);
-  trns.blue = spec.trns_b.value_or(0);
+  const bool has_trns_colour = picture.trns_grey || picture.trns_r;
+  trns.gray = picture.trns_grey.value_or(0);
+  trns.red = picture.trns_r.value_or(0);
+  trns.green = picture.trns_g.value_or(0);
+  trns.blue = picture.trns_b.value_or(0);
 
   bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, on_write, on_flush);
   png_set_check_for_invalid_index(png, 0);  // the hostile tests write indexes past the palette
-  const bool ok = write_png(png, info, spec, row_pointers.data(), palette.data(),
+  const bool ok = write_png(png, info, picture, row_pointers.data(), palette.data(),
                             has_trns_colour ? &trns : nullptr);
   png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(ok) << "libpng refused the fixture";

@@ -31,8 +31,8 @@ struct png_spec {
   std::optional<std::uint16_t> trns_r, trns_g, trns_b;  // tRNS of an RGB image
 };
 
-// The encoded file; fails the calling test (empty result) when libpng refuses the spec.
-bytes encode_png(const png_spec& spec);
+// The encoded file; fails the calling test (empty result) when libpng refuses the picture.
+bytes encode_png(const png_spec& picture);
 
 // One chunk: length, type, data and CRC.
 bytes make_chunk(std::string_view type, const bytes& data);

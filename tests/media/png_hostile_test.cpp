@@ -33,16 +33,16 @@ bool decodes(const bytes& file, std::string* why_out = nullptr) {
 
 // A small image with a palette, tRNS and Adam7, so that every critical chunk is present.
 bytes small_palette_png() {
-  media_test::png_spec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.colour_type = PNG_COLOR_TYPE_PALETTE;
-  spec.bit_depth = 4;
-  spec.interlaced = true;
-  spec.palette = {{0, 0, 0}, {255, 0, 128}, {10, 200, 30}};
-  spec.palette_alpha = {128};
-  spec.samples = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
-  return media_test::encode_png(spec);
+  media_test::png_spec picture;
+  picture.width = 5;
+  picture.height = 3;
+  picture.colour_type = PNG_COLOR_TYPE_PALETTE;
+  picture.bit_depth = 4;
+  picture.interlaced = true;
+  picture.palette = {{0, 0, 0}, {255, 0, 128}, {10, 200, 30}};
+  picture.palette_alpha = {128};
+  picture.samples = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
+  return media_test::encode_png(picture);
 }
 
 // A grey image whose IDAT holds `raw` (filter bytes included) as one zlib stream.
@@ -130,14 +130,14 @@ TEST(PngHostile, DataPastTheImageIsRefused) {
 }
 
 media_test::png_spec noisy_rgba(int width, int height, bool interlaced) {
-  media_test::png_spec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
-  spec.interlaced = interlaced;
+  media_test::png_spec picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  picture.interlaced = interlaced;
   for (std::uint8_t b : media_test::noise(static_cast<std::size_t>(width) * height * 4, 99))
-    spec.samples.push_back(b);
-  return spec;
+    picture.samples.push_back(b);
+  return picture;
 }
 
 TEST(PngHostile, SurplusImageDataIsCutShort) {
@@ -164,20 +164,20 @@ TEST(PngHostile, LargeImagesThatBarelyCompressDecode) {
       {8192, 2, 16, false}, {8192, 2, 16, true}, {300, 200, 8, true}};
   for (const auto& [w, h, depth, interlaced] : shapes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (interlaced ? " interlaced" : ""));
-    media_test::png_spec spec = noisy_rgba(w, h, interlaced);
+    media_test::png_spec picture = noisy_rgba(w, h, interlaced);
     if (depth == 16) {
-      spec.bit_depth = 16;
-      spec.samples.clear();
+      picture.bit_depth = 16;
+      picture.samples.clear();
       const bytes n = media_test::noise(static_cast<std::size_t>(w) * h * 8, 7);
       for (std::size_t i = 0; i < n.size(); i += 2)
-        spec.samples.push_back(std::uint16_t(n[i] << 8 | n[i + 1]));
+        picture.samples.push_back(std::uint16_t(n[i] << 8 | n[i + 1]));
     }
-    const bytes file = media_test::encode_png(spec);
+    const bytes file = media_test::encode_png(picture);
     engine::image_rgba image;
     std::string why;
     ASSERT_TRUE(engine::decode_png(file.data(), file.size(), 0, image, why)) << why;
-    const auto high = [&spec](std::size_t i) -> std::uint32_t {
-      return spec.bit_depth == 16 ? spec.samples[i] >> 8 : spec.samples[i];
+    const auto high = [&picture](std::size_t i) -> std::uint32_t {
+      return picture.bit_depth == 16 ? picture.samples[i] >> 8 : picture.samples[i];
     };
     const std::size_t last = image.pixels.size() - 1;
     EXPECT_EQ(image.pixels[last], high(4 * last + 3) << 24 | high(4 * last) << 16 |

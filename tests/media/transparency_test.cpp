@@ -18,7 +18,7 @@ constexpr std::uint32_t sprite_key = engine::sprite_colour_key;
 
 struct key_case {
   const char* what;
-  png_spec spec;
+  png_spec picture;
   std::uint32_t key;
   std::vector<std::uint32_t> want;
 };
@@ -128,7 +128,7 @@ TEST(Transparency, ColourKeysAndTransparencyByColourType) {
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(c.what);
-    const media_test::bytes file = media_test::encode_png(c.spec);
+    const media_test::bytes file = media_test::encode_png(c.picture);
     engine::image_rgba image;
     std::string why;
     ASSERT_TRUE(engine::decode_png(file.data(), file.size(), c.key, image, why)) << why;
@@ -142,17 +142,17 @@ TEST(Transparency, InterlacedImagesOfAwkwardSizesMatchPlainOnes) {
   const std::pair<int, int> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {5, 5}, {8, 8}, {33, 17}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    png_spec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    png_spec picture;
+    picture.width = w;
+    picture.height = h;
+    picture.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
     for (int i = 0; i < w * h * 4; ++i)
-      spec.samples.push_back(static_cast<std::uint16_t>(i * 37 % 256));
+      picture.samples.push_back(static_cast<std::uint16_t>(i * 37 % 256));
     engine::image_rgba plain, interlaced;
     std::string why;
-    const auto plain_file = media_test::encode_png(spec);
-    spec.interlaced = true;
-    const auto interlaced_file = media_test::encode_png(spec);
+    const auto plain_file = media_test::encode_png(picture);
+    picture.interlaced = true;
+    const auto interlaced_file = media_test::encode_png(picture);
     ASSERT_TRUE(engine::decode_png(plain_file.data(), plain_file.size(), 0, plain, why)) << why;
     ASSERT_TRUE(
         engine::decode_png(interlaced_file.data(), interlaced_file.size(), 0, interlaced, why))
