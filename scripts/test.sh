@@ -7,13 +7,25 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 fuzz_seconds=${PLURIMETRA_FUZZ_SECONDS:-30}
+passed=0
+
+# Runs one build's tests and adds its count to the total; set -e stops at a failure.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$log"
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  rm -f "$log"
+  passed=$((passed + ${count:-0}))
+}
 
 echo "== build: g++, warnings as errors"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON -DPLURIMETRA_BENCH=ON \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
 cmake --build build/test -j "$jobs"
 echo "== tests: g++ build"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+run_ctest build/test
 
 echo "== build: clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLURIMETRA_WERROR=ON -DPLURIMETRA_TOOLS=ON \
@@ -24,7 +36,7 @@ cmake --build build/sanitize -j "$jobs"
 echo "== tests: sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+run_ctest build/sanitize
 
 echo "== fuzzing, ${fuzz_seconds} s a target"
 for fuzzer in build/sanitize/fuzz/*/fuzz_*; do
@@ -48,3 +60,4 @@ for fuzzer in build/sanitize/fuzz/*/fuzz_*; do
   trap - EXIT
 done
 echo "All builds, tests and fuzz runs passed."
+echo "tests: ${passed} passed, 0 failed"
