@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "bench/headless_pass.h"
-#include "bench/process.h"
 #include "bench/stats.h"
 #include "bench/window_runs.h"
-#include "bench/xvfb_server.h"
+#include "support/child_process.h"
+#include "support/stop_request.h"
+#include "support/xvfb.h"
 
 namespace {
 
 using namespace figures;
+using namespace x_support;
 using std::chrono::milliseconds;
 
 constexpr int warmup_passes = 500;

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/process.h"
 #include "bench/stats.h"
 #include "bench/window_runs.h"
-#include "bench/xvfb_server.h"
+#include "support/child_process.h"
+#include "support/stop_request.h"
+#include "support/xvfb.h"
 
 namespace {
 
 using namespace figures;
+using namespace x_support;
 using namespace std::chrono_literals;
 
 // True while the process exists and has not ended (a zombie has ended).
@@ -79,7 +81,7 @@ TEST(Quantile, NearestRank) {
 
 TEST(Process, StoppingReapsTheChildAndAnOrphanIsEnded) {
   {
-    process p({"sleep", "30"}, environment_with({}, {}));
+    child_process p({"sleep", "30"}, environment_with({}, {}));
     ASSERT_TRUE(p.started()) << p.error_text();
     const pid_t pid = p.pid();
     EXPECT_TRUE(p.running());
@@ -93,7 +95,7 @@ TEST(Process, StoppingReapsTheChildAndAnOrphanIsEnded) {
   const pid_t launcher = ::fork();
   ASSERT_GE(launcher, 0);
   if (launcher == 0) {
-    process p({"sleep", "30"}, environment_with({}, {}));
+    child_process p({"sleep", "30"}, environment_with({}, {}));
     const pid_t pid = p.pid();
     [[maybe_unused]] const ssize_t w = ::write(fds[1], &pid, sizeof pid);
     ::_exit(0);  // no destructor stops it
@@ -125,7 +127,7 @@ TEST(PresentTrace, TheTracedBuildStampsEveryPresentAndThePlainBuildNone) {
   // The plain build leaves a pipe on descriptor 3 alone.
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  process p({PLURIMETRA_PROGRAM_PATH}, env, fds[1]);
+  child_process p({PLURIMETRA_PROGRAM_PATH}, env, child_streams::with_fd3(fds[1]));
   ::close(fds[1]);
   ASSERT_TRUE(p.started()) << p.error_text();
   sleep_for(1500ms);
@@ -140,7 +142,8 @@ TEST(Figures, AFigureThatCannotBeMeasuredGivesStatusOneAndSaysWhy) {
   // Without Xvfb on PATH the window figures cannot be measured; the headless one still is.
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  process p({PLURIMETRA_FIGURES_PATH}, environment_with({"PATH=/nonexistent"}, {}), -1, fds[1]);
+  child_process p({PLURIMETRA_FIGURES_PATH}, environment_with({"PATH=/nonexistent"}, {}),
+                  child_streams::stdout_to(fds[1]));
   ::close(fds[1]);
   ASSERT_TRUE(p.started()) << p.error_text();
   const std::string table = read_all(fds[0], 120000ms);

@@ -12,9 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/process.h"
+#include "support/child_process.h"
+#include "support/stop_request.h"
 
 namespace figures {
+
+using namespace x_support;
 
 namespace {
 
@@ -80,7 +83,7 @@ bool window_shown(const std::vector<std::string>& env, const std::string& title,
   return r.finished && r.exit_code == 0;
 }
 
-std::string ended_why(process& p, const char* what) {
+std::string ended_why(child_process& p, const char* what) {
   std::string why = std::string(what) + " ended early";
   const std::string err = p.error_text();
   if (!err.empty()) why += ": " + err;
@@ -109,7 +112,7 @@ idle_run measure_idle(const std::string& program, const std::vector<std::string>
     run.why = "stopped";
     return run;
   }
-  process p({program}, env);
+  child_process p({program}, env);
   if (!p.started()) {
     run.why = "cannot start the program: " + p.error_text();
     return run;
@@ -162,7 +165,7 @@ traced_run run_traced(const std::string& program, const std::vector<std::string>
     return run;
   }
   const fd_closer read_end{fds[0]};  // kept open until the program is stopped: no SIGPIPE there
-  process p({program}, env, fds[1]);
+  child_process p({program}, env, child_streams::with_fd3(fds[1]));
   ::close(fds[1]);
   if (!p.started()) {
     run.why = "cannot start the traced program: " + p.error_text();

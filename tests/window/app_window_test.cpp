@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "tests/app/app_harness.h"
 #include "xvfb_session.h"
 #include "xwd_image.h"
@@ -201,9 +200,10 @@ class app_window : public testing::Test {
   // spot over no widget. The headless runs take the program's folder as the executable's.
   testing::AssertionResult start(const std::string& path = PLURIMETRA_PATH) {
     headless_folder_ = fs::path(path).parent_path().string();
-    program_ = std::make_unique<child>(
+    program_ = std::make_unique<child_process>(
         std::vector<std::string>{path},
-        program_environment(server_->display(), WINDOW_LSAN_SUPPRESSIONS), false, false, -1, log_);
+        program_environment(server_->display(), WINDOW_LSAN_SUPPRESSIONS),
+        x_support::child_streams::stderr_to(log_));
     if (!program_->started()) return testing::AssertionFailure() << "cannot start " << path;
     if (auto r = x_->find_window("Plurimetra", win_); !r) return r << "\n" << program_log();
     if (auto r = x_->xdo({"windowfocus", "--sync", win_}); !r) return r;
@@ -293,7 +293,7 @@ class app_window : public testing::Test {
 
   std::unique_ptr<xvfb_server> server_;
   std::unique_ptr<window_session> x_;
-  std::unique_ptr<child> program_;
+  std::unique_ptr<child_process> program_;
   std::string label_, log_, win_, headless_folder_;
   fs::path own_folder_;
   script script_;

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "xvfb_session.h"
 #include "xwd_image.h"
 
@@ -79,9 +78,9 @@ TEST(window, TypedTextKeysPointerPauseAndEscapeInARealWindow) {
       (std::filesystem::temp_directory_path() /
        ("window_test_program_stderr_" + std::to_string(getpid()) + ".txt"))
           .string();
-  child program({WINDOW_STANDIN_PATH},
-                program_environment(x.display(), WINDOW_LSAN_SUPPRESSIONS), false, false, -1,
-                program_log);
+  child_process program({WINDOW_STANDIN_PATH},
+                        program_environment(x.display(), WINDOW_LSAN_SUPPRESSIONS),
+                        x_support::child_streams::stderr_to(program_log));
   ASSERT_TRUE(program.started());
 
   std::string win;

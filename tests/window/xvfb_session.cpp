@@ -1,7 +1,5 @@
 #include "xvfb_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,45 +36,6 @@ std::string missing_x_tool() {
     if (!on_path(tool)) return tool;
   }
   return {};
-}
-
-xvfb_server::xvfb_server() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    why_ = "no pipe";
-    return;
-  }
-  server_ = std::make_unique<child>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"},
-      environment_with({}, {}), false, false, fds[1]);
-  ::close(fds[1]);
-  if (!server_->started()) {
-    ::close(fds[0]);
-    why_ = "Xvfb did not start";
-    return;
-  }
-  // Xvfb writes the display number and a newline once it accepts clients.
-  std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char c[16];
-    const ssize_t got = ::read(fds[0], c, sizeof c);
-    if (got <= 0) break;
-    number.append(c, static_cast<std::size_t>(got));
-  }
-  ::close(fds[0]);
-  if (number.find('\n') == std::string::npos) {
-    why_ = "Xvfb gave no display number";
-    return;
-  }
-  display_ = ":" + first_line(number);
-}
-
-xvfb_server::~xvfb_server() {
-  if (server_) server_->stop();
 }
 
 std::vector<std::string> display_settings(const std::string& display) {

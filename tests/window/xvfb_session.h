@@ -7,14 +7,22 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/xvfb.h"
 #include "xwd_image.h"
 
 namespace window_test {
+
+using x_support::child_process;
+using x_support::environment_with;
+using x_support::milliseconds;
+using x_support::on_path;
+using x_support::run_tool;
+using x_support::tool_result;
+using x_support::xvfb_server;
 
 inline constexpr milliseconds tool_timeout{20000};
 // How long a window may take to show what the test waits for.
@@ -27,25 +35,6 @@ std::string hex(std::uint32_t v);
 
 // The first of Xvfb, xdotool and xwd that is not on PATH; empty when all are there.
 std::string missing_x_tool();
-
-// An Xvfb server of its own, on the display number it picks itself (-displayfd), stopped when
-// the object goes.
-class xvfb_server {
- public:
-  xvfb_server();
-  ~xvfb_server();
-  xvfb_server(const xvfb_server&) = delete;
-  xvfb_server& operator=(const xvfb_server&) = delete;
-
-  bool ready() const { return !display_.empty(); }
-  const std::string& display() const { return display_; }  // ":N"
-  const std::string& why() const { return why_; }
-
- private:
-  std::unique_ptr<child> server_;
-  std::string display_;
-  std::string why_;
-};
 
 // The NAME=value entries that put a program or a tool on the display.
 std::vector<std::string> display_settings(const std::string& display);

@@ -1,4 +1,4 @@
-#include "bench/xvfb_server.h"
+#include "support/xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
-namespace figures {
+#include "support/stop_request.h"
+
+namespace x_support {
 
 namespace {
 using clock_type = std::chrono::steady_clock;
@@ -18,10 +20,10 @@ xvfb_server::xvfb_server() {
     why_ = "no pipe for Xvfb";
     return;
   }
-  server_ =
-      std::make_unique<process>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
-                                                         "1024x768x24", "-nolisten", "tcp"},
-                                environment_with({}, {}), fds[1]);
+  server_ = std::make_unique<child_process>(
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"},
+      environment_with({}, {}), child_streams::with_fd3(fds[1]));
   ::close(fds[1]);
   if (!server_->started()) {
     ::close(fds[0]);
@@ -55,4 +57,4 @@ xvfb_server::xvfb_server() {
   display_.append(number, 0, newline);
 }
 
-}  // namespace figures
+}  // namespace x_support

@@ -1,13 +1,13 @@
-// An Xvfb server of the figures program's own, on the display number it picks itself
-// (-displayfd), stopped when the object goes.
+// An Xvfb server of the caller's own, on the display number it picks itself (-displayfd), stopped
+// when the object goes.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "bench/process.h"
+#include "support/child_process.h"
 
-namespace figures {
+namespace x_support {
 
 class xvfb_server {
  public:
@@ -18,9 +18,9 @@ class xvfb_server {
   const std::string& why() const { return why_; }
 
  private:
-  std::unique_ptr<process> server_;
+  std::unique_ptr<child_process> server_;
   std::string display_;
   std::string why_;
 };
 
-}  // namespace figures
+}  // namespace x_support
