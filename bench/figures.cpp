@@ -87,11 +87,15 @@ int main() {
   const std::string pass_target = "<= " + fixed(pass_target_ms, 2, "ms");
   const pass_timing passes = time_headless_passes(warmup_passes, measured_passes);
   if (passes.why.empty()) {
-    const double med = median(passes.pass_ms);
-    rows.push_back(checked("headless pass, median of " + std::to_string(passes.pass_ms.size()),
+    // A pass whose frame repeats the last one draws nothing; the target is for a pass that
+    // draws its frame afresh.
+    const double med = median(passes.drawn_ms);
+    rows.push_back(checked("headless pass, drawn, median of " + std::to_string(passes.drawn_ms.size()),
                            fixed(med, 4, "ms"), pass_target, med <= pass_target_ms));
-    rows.push_back({"headless pass, 99th percentile",
-                    fixed(quantile(passes.pass_ms, 0.99), 4, "ms"), "-", "-"});
+    rows.push_back({"headless pass, drawn, 99th percentile",
+                    fixed(quantile(passes.drawn_ms, 0.99), 4, "ms"), "-", "-"});
+    rows.push_back({"headless pass, repeated, median of " + std::to_string(passes.repeated_ms.size()),
+                    fixed(median(passes.repeated_ms), 4, "ms"), "-", "-"});
   } else {
     all_measured = false;
     rows.push_back(not_measured("headless pass, median", pass_target, passes.why));

@@ -78,10 +78,16 @@ pass_timing time_headless_passes(int warmup, int measured) {
   options.script.resize(static_cast<std::size_t>(passes));
   options.capture_frames = false;
   std::vector<clock_type::time_point> presented;
+  std::vector<bool> repeated;
   presented.reserve(static_cast<std::size_t>(passes));
-  options.on_present = [&presented](int) { presented.push_back(clock_type::now()); };
-
   engine::headless_record record;
+  int repeats_seen = 0;
+  options.on_present = [&](int) {
+    presented.push_back(clock_type::now());
+    repeated.push_back(record.frames_repeated > repeats_seen);
+    repeats_seen = record.frames_repeated;
+  };
+
   const int status =
       engine::run_program(std::make_unique<engine::headless_host>(std::move(options), record));
   if (status != 0 || static_cast<int>(presented.size()) != passes) {
@@ -89,11 +95,10 @@ pass_timing time_headless_passes(int warmup, int measured) {
     return result;
   }
   // Pass k runs from the present that ends pass k - 1 to its own.
-  result.pass_ms.reserve(static_cast<std::size_t>(measured));
   for (int k = warmup; k < passes; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    result.pass_ms.push_back(
-        std::chrono::duration<double, std::milli>(presented[i] - presented[i - 1]).count());
+    const double ms = std::chrono::duration<double, std::milli>(presented[i] - presented[i - 1]).count();
+    (repeated[i] ? result.repeated_ms : result.drawn_ms).push_back(ms);
   }
   return result;
 }

@@ -8,7 +8,8 @@
 namespace figures {
 
 struct pass_timing {
-  std::vector<double> pass_ms;  // one per measured pass, in order
+  std::vector<double> drawn_ms;     // passes whose frame was drawn afresh
+  std::vector<double> repeated_ms;  // passes whose frame repeated the one before, call for call
   std::string why;              // empty when the run went as scripted
 };
 

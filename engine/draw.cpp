@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/display_list.h"
 #include "engine/framebuffer.h"
 #include "engine/media.h"
 #include "engine/raster.h"
@@ -57,8 +58,11 @@ void draw_rect(Number x, Number y, Number w, Number h, Number colour) {
   const double tx = std::clamp(std::trunc(x), -lim, lim), ty = std::clamp(std::trunc(y), -lim, lim);
   const std::int64_t x0 = *engine::whole_pixel(tx), x1 = *engine::whole_pixel(tx + tw);
   const std::int64_t y0 = *engine::whole_pixel(ty), y1 = *engine::whole_pixel(ty + th);
-  engine::fill_rect(engine::screen(), x0, y0, x1 - x0, y1 - y0, engine::pixel_from_number(colour),
-                    engine::blend_from(engine::drawing()));
+  engine::draw_command c;
+  c.op = engine::blend_from(engine::drawing());
+  c.x = x0, c.y = y0, c.w = x1 - x0, c.h = y1 - y0;
+  c.colour = engine::pixel_from_number(colour);
+  engine::submit_rect(c);
 }
 
 void begin_polygon(Number /*texture*/, Number mode) {
@@ -78,8 +82,10 @@ void polygon_vertex(Number x, Number y, Number /*u*/, Number /*v*/, Number colou
 void end_polygon() {
   polygon_batch& b = batch();
   if (!b.open) return;
-  engine::draw_triangles(engine::screen(), b.vertices.data(), b.vertices.size(), b.mode,
-                         engine::drawing().mode);
+  engine::draw_command c;
+  c.mode = b.mode;
+  c.triangle_mode = engine::drawing().mode;
+  engine::submit_triangles(c, b.vertices.data(), b.vertices.size());
   b.vertices.clear();
   b.open = false;
 }
@@ -89,13 +95,19 @@ void draw_sprite(Number slot, Number x, Number y) {
   if (!px || !py) return;
   const engine::image_rgba* image = engine::sprite_image(whole_selector(slot));
   if (image == nullptr) return;
-  engine::blit_image(engine::screen(), *image, *px, *py, engine::blend_from(engine::drawing()));
+  engine::draw_command c;
+  c.op = engine::blend_from(engine::drawing());
+  c.x = *px, c.y = *py;
+  engine::submit_sprite(c, *image);
 }
 
 void print_text(const text_value& text, Number x, Number y, Number proportional) {
   const auto px = engine::whole_pixel_ceil(x), py = engine::whole_pixel_ceil(y);
   if (!px || !py) return;
   const bool by_width = engine::whole_pixel(proportional).value_or(0) != 0;
-  engine::draw_text_with(engine::screen(), engine::current_font(), text.view(), *px, *py, by_width,
-                         engine::blend_from(engine::drawing()));
+  engine::draw_command c;
+  c.op = engine::blend_from(engine::drawing());
+  c.x = *px, c.y = *py;
+  c.mode = by_width ? 1 : 0;
+  engine::submit_text(c, engine::current_font(), text.view());
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/app_hooks.h"
+#include "engine/display_list.h"
 #include "engine/framebuffer.h"
 #include "engine/host/host.h"
 #include "engine/input.h"
@@ -96,7 +97,11 @@ void show_frame() {
     return;
   }
 
-  h.present(screen());
+  if (frame_repeats_presented()) {
+    h.present_unchanged(screen_pixels());
+  } else {
+    h.present(drawn_screen());
+  }
   start_next_frame();
 
   h.wait_next_frame(started_frame_rate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/display_list.h"
 #include "engine/draw.h"
 
 namespace engine {
@@ -34,7 +35,13 @@ void framebuffer::resize(int w, int h) {
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
 }
 
-framebuffer& screen() { return store().screen; }
+framebuffer& screen_pixels() { return store().screen; }
+
+framebuffer& screen() {
+  // Whoever holds the screen may write it directly, past the recorded calls.
+  forget_presented_frame();
+  return drawn_screen();
+}
 
 drawing_state& drawing() { return store().state; }
 
@@ -46,9 +53,12 @@ const framebuffer* background_image() {
 void reset_screen(int w, int h) {
   store().screen.resize(w, h);
   release_background();
+  restart_recording();
 }
 
-void start_next_frame() {
+void start_next_frame() { next_frame_recorded(); }
+
+void start_from_background() {
   frame_store& s = store();
   if (s.has_background && s.background.width == s.screen.width &&
       s.background.height == s.screen.height) {
@@ -61,6 +71,7 @@ void start_next_frame() {
 void reset_drawing_state() { store().state = drawing_state{}; }
 
 void release_background() {
+  forget_presented_frame();
   frame_store& s = store();
   s.has_background = false;
   s.background = framebuffer{};
@@ -69,6 +80,8 @@ void release_background() {
 }  // namespace engine
 
 void grab_background() {
+  engine::drawn_screen();
+  engine::forget_presented_frame();
   engine::frame_store& s = engine::store();
   s.background.width = s.screen.width;
   s.background.height = s.screen.height;

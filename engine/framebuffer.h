@@ -31,14 +31,21 @@ struct drawing_state {
   float alpha = 1.0f;  // the drawing alpha, 0 to 1
 };
 
-framebuffer& screen();  // the frame being built
+// The frame being built, with every drawing call so far drawn into it. A caller may write it
+// directly; the next frame then starts afresh from the background.
+framebuffer& screen();
+// The screen's pixels as they stand, without drawing calls still recorded only (drawing's own use).
+framebuffer& screen_pixels();
 drawing_state& drawing();
 // The grabbed background, or null before grab_background.
 const framebuffer* background_image();
 // Makes the screen w x h and black, and forgets any background (the engine's start-up).
 void reset_screen(int w, int h);
-// Starts the next frame: the background image pixel for pixel, or black before a grab.
+// Starts the next frame, which begins as the background image pixel for pixel (or black before a
+// grab); the reset itself waits until the frame draws something new (see display_list.h).
 void start_next_frame();
+// Resets the screen to the background image, or to black before a grab.
+void start_from_background();
 void reset_drawing_state();
 void release_background();
 

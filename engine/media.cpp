@@ -22,10 +22,15 @@ int slot_index(Number slot, int count) {
   return static_cast<int>(slot);
 }
 
+// Counts every change of a slot's contents, so that drawing can tell that a font or an image it
+// drew with before may have changed although the slot's address did not.
+std::uint64_t generation = 0;
+
 }  // namespace
 
 void load_font(const text_value& file, Number slot) {
   set_error_code(error_none);
+  ++generation;
   const int index = slot_index(slot, engine::font_slot_count);
   if (index < 0) {
     set_error_code(error_out_of_memory_or_bad_slot);
@@ -47,6 +52,7 @@ void load_font(const text_value& file, Number slot) {
 
 void load_sprite(const text_value& file, Number slot) {
   set_error_code(error_none);
+  ++generation;
   const int index = slot_index(slot, engine::sprite_slot_count);
   if (index < 0) {
     set_error_code(error_out_of_memory_or_bad_slot);
@@ -83,7 +89,10 @@ const image_rgba* sprite_image(int slot) {
   return sprite_slots[slot].get();
 }
 
+std::uint64_t media_generation() { return generation; }
+
 void reset_media() {
+  ++generation;
   for (auto& font : font_slots) font.reset();
   for (auto& sprite : sprite_slots) sprite.reset();
   current_font_slot = 0;

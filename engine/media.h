@@ -1,6 +1,8 @@
 // Font and sprite slots, and the loading calls that fill them.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/font.h"
 #include "engine/image.h"
 #include "engine/number.h"
@@ -25,6 +27,8 @@ inline constexpr int sprite_slot_count = 1024;
 const bitmap_font& current_font();
 // The slot's image, or null when the slot is empty or out of range.
 const image_rgba* sprite_image(int slot);
+// Grows with every change of any slot's contents.
+std::uint64_t media_generation();
 // Every font slot back to the built-in font, slot 0 current, every sprite slot empty.
 void reset_media();
 }  // namespace engine

@@ -108,6 +108,11 @@ void headless_host::wait_for_messages() {
   m.deliver_messages(*f);
 }
 
+void headless_host::present_unchanged(const framebuffer& frame) {
+  ++impl_->record.frames_repeated;
+  present(frame);
+}
+
 void headless_host::present(const framebuffer& frame) {
   impl& m = *impl_;
   if (m.options.capture_frames) m.record.frames.push_back(frame);

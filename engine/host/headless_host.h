@@ -60,6 +60,7 @@ struct headless_options {
 struct headless_record {
   std::vector<framebuffer> frames;  // every presented frame, when captured
   int frames_presented = 0;
+  int frames_repeated = 0;          // of those, presented as equal to the frame before
   std::vector<std::string> titles;  // every title set, in order
   bool pointer_shown = false;
   bool window_open = false;
@@ -88,6 +89,7 @@ class headless_host final : public host {
   bool paused() const override;
   void wait_for_messages() override;
   void present(const framebuffer& frame) override;
+  void present_unchanged(const framebuffer& frame) override;
   void wait_next_frame(double frames_per_second) override;
   void release() override;
   // Records the status, then throws program_ended (or ends the process with exit_for_real).

@@ -48,6 +48,8 @@ class host {
   virtual void wait_for_messages() = 0;
 
   virtual void present(const framebuffer& frame) = 0;
+  // Presents a frame known to equal the one presented last, pixel for pixel.
+  virtual void present_unchanged(const framebuffer& frame) { present(frame); }
   // Waits for the next frame time of the given rate, handling messages meanwhile.
   virtual void wait_next_frame(double frames_per_second) = 0;
 

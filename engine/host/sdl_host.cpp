@@ -444,6 +444,13 @@ class sdl_host final : public host {
     trace_.stamp();
   }
 
+  // The window already shows these pixels (an exposed window is redrawn on its own), unless its
+  // surface has been replaced since.
+  void present_unchanged(const framebuffer& frame) override {
+    if (surface_stale_ || !shown_) send_frame(frame);
+    trace_.stamp();
+  }
+
   void wait_next_frame(double frames_per_second) override {
     handle_messages();
     if (!(std::isfinite(frames_per_second) && frames_per_second > 0) || frequency_ <= 0) {
