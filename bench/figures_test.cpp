@@ -156,7 +156,7 @@ TEST(Figures, AFigureThatCannotBeMeasuredGivesStatusOneAndSaysWhy) {
   std::istringstream lines(table);
   std::string line, headless, idle;
   while (std::getline(lines, line)) {
-    if (line.rfind("headless pass, median", 0) == 0) headless = line;
+    if (line.rfind("headless pass, drawn, median", 0) == 0) headless = line;
     if (line.rfind("idle CPU", 0) == 0) idle = line;
   }
   EXPECT_TRUE(headless.ends_with(" ok") || headless.ends_with(" MISSED")) << table;
