@@ -104,9 +104,12 @@ void draw_frame_so_far() {
   r.drawn = true;
 }
 
-// The call has just been recorded as the last of the frame being built.
-void recorded() {
+// Adds the call, whose text or vertices are already in their arena at [at, at + n), to the frame
+// being built, and draws it unless the frame so far repeats the presented one.
+void record(const draw_command& c, std::size_t at, std::size_t n) {
   recorder& r = rec();
+  r.building.calls.push_back(c);
+  r.building.spans.emplace_back(at, n);
   const std::size_t i = r.building.calls.size() - 1;
   if (r.drawn) {
     draw_call(screen_pixels(), r.building, i);
@@ -118,17 +121,16 @@ void recorded() {
 }  // namespace
 
 void submit_rect(const draw_command& c) {
-  recorder& r = rec();
-  r.building.calls.push_back(c);
-  r.building.spans.emplace_back(0, 0);
-  recorded();
+  draw_command with = c;
+  with.what = draw_command::kind::rect;
+  record(with, 0, 0);
 }
 
 void submit_sprite(const draw_command& c, const image_rgba& image) {
   draw_command with = c;
   with.what = draw_command::kind::sprite;
   with.source = &image;
-  submit_rect(with);
+  record(with, 0, 0);
 }
 
 void submit_text(const draw_command& c, const bitmap_font& font, std::string_view text) {
@@ -136,20 +138,18 @@ void submit_text(const draw_command& c, const bitmap_font& font, std::string_vie
   draw_command with = c;
   with.what = draw_command::kind::text;
   with.source = &font;
-  r.building.calls.push_back(with);
-  r.building.spans.emplace_back(r.building.text.size(), text.size());
+  const std::size_t at = r.building.text.size();
   r.building.text.append(text);
-  recorded();
+  record(with, at, text.size());
 }
 
 void submit_triangles(const draw_command& c, const poly_vertex* vertices, std::size_t count) {
   recorder& r = rec();
   draw_command with = c;
   with.what = draw_command::kind::triangles;
-  r.building.calls.push_back(with);
-  r.building.spans.emplace_back(r.building.vertices.size(), count);
+  const std::size_t at = r.building.vertices.size();
   r.building.vertices.insert(r.building.vertices.end(), vertices, vertices + count);
-  recorded();
+  record(with, at, count);
 }
 
 framebuffer& drawn_screen() {
