@@ -1,7 +1,7 @@
 // The application's build information, answered through the engine's platform query, and the
 // routine the engine's shutdown calls last when it closes its file channels.
-#include "engine/app_hooks.h"
-#include "engine/text.h"
+#include "engine/core/app_hooks.h"
+#include "engine/core/text.h"
 
 #ifndef PLURIMETRA_HOST_ID
 #error "PLURIMETRA_HOST_ID must be defined by the build (eight decimal digits)"

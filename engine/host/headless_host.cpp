@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/typed_chars.h"
+#include "engine/core/typed_chars.h"
 
 namespace engine {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/host.h"
+#include "engine/core/host.h"
 
 namespace engine {
 

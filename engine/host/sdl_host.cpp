@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/typed_chars.h"
+#include "engine/core/typed_chars.h"
 
 #ifdef PLURIMETRA_PRESENT_TRACE
 #include <fcntl.h>

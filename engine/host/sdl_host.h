@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/host/host.h"
+#include "engine/core/host.h"
 
 namespace engine {
 std::unique_ptr<host> make_sdl_host();

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/number_forms.h"
+#include "engine/core/number_forms.h"
 
 namespace {
 

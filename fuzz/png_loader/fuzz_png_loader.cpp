@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/font.h"
-#include "engine/image.h"
+#include "engine/media/font.h"
+#include "engine/media/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::uint32_t key : {engine::font_colour_key, engine::sprite_colour_key}) {

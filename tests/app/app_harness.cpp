@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/frame.h"
-#include "engine/media.h"
+#include "engine/frame/frame.h"
+#include "engine/media/media.h"
 
 namespace app_test {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image.h"
+#include "engine/media/image.h"
 
 namespace app_test {
 

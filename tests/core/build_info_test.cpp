@@ -3,8 +3,8 @@
 #include <regex>
 #include <string>
 
-#include "engine/app_hooks.h"
-#include "engine/text.h"
+#include "engine/core/app_hooks.h"
+#include "engine/core/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/data_list.h"
+#include "engine/core/data_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/host/host.h"
-#include "engine/program.h"
+#include "engine/core/errors.h"
+#include "engine/core/host.h"
+#include "engine/core/program.h"
 #include "fake_host.h"
 
 namespace {

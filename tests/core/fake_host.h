@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/host.h"
+#include "engine/core/host.h"
 
 namespace core_test {
 

@@ -1,6 +1,6 @@
 // The number forms against glibc, whose printf and strtod are exact: "%.10g" for text_from_number,
 // "%*.*f" for format_number, strtod for number_from_text on the decimal grammar.
-#include "engine/number_forms.h"
+#include "engine/core/number_forms.h"
 
 #include <gtest/gtest.h>
 

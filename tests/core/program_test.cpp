@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/core/program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_hooks.h"
-#include "engine/errors.h"
-#include "engine/host/host.h"
+#include "engine/core/app_hooks.h"
+#include "engine/core/errors.h"
+#include "engine/core/host.h"
 #include "fake_host.h"
 
 namespace {

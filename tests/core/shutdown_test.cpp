@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_hooks.h"
-#include "engine/errors.h"
-#include "engine/host/host.h"
-#include "engine/program.h"
+#include "engine/core/app_hooks.h"
+#include "engine/core/errors.h"
+#include "engine/core/host.h"
+#include "engine/core/program.h"
 #include "fake_host.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/typed_chars.h"
+#include "engine/core/typed_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/value_array.h"
+#include "engine/core/value_array.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/host/host.h"
-#include "engine/program.h"
+#include "engine/core/errors.h"
+#include "engine/core/host.h"
+#include "engine/core/program.h"
 #include "fake_host.h"
 
 namespace {

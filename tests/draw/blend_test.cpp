@@ -3,7 +3,7 @@
 // Rounding under test: A8 = round(drawing alpha * 255); a source pixel of alpha s blends at
 // A = round(s * A8 / 255); translucent out = round((src * A + dst * (255 - A)) / 255); additive
 // out = min(255, dst + round(src * A / 255)); opaque writes src wherever s > 0. Tolerance 0.
-#include "engine/blend.h"
+#include "engine/draw/blend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "engine/raster.h"
+#include "engine/draw/raster.h"
 #include "pixel_check.h"
 
 namespace {

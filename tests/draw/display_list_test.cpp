@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/display_list.h"
-#include "engine/draw.h"
-#include "engine/framebuffer.h"
-#include "engine/media.h"
+#include "engine/draw/display_list.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/media/media.h"
 
 namespace {
 

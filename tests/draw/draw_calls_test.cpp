@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw.h"
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/media.h"
-#include "engine/raster.h"
+#include "engine/draw/draw.h"
+#include "engine/media/font.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/media/media.h"
+#include "engine/draw/raster.h"
 #include "pixel_check.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The frame being built, the grab, and the start of each later frame.
-#include "engine/framebuffer.h"
+#include "engine/draw/framebuffer.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/draw.h"
-#include "engine/raster.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/raster.h"
 #include "pixel_check.h"
 
 namespace {

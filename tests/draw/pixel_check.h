@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/image.h"
+#include "engine/media/font.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/media/image.h"
 
 namespace draw_test {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/raster.h"
+#include "engine/draw/raster.h"
 #include "pixel_check.h"
 
 namespace {

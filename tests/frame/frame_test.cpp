@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw.h"
-#include "engine/framebuffer.h"
-#include "engine/frame.h"
-#include "engine/input.h"
-#include "engine/typed_chars.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/frame/frame.h"
+#include "engine/frame/input.h"
+#include "engine/core/typed_chars.h"
 #include "standin_app.h"
 
 namespace frame_test {

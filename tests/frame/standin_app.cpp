@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/app_hooks.h"
-#include "engine/frame.h"
-#include "engine/text.h"
+#include "engine/core/app_hooks.h"
+#include "engine/frame/frame.h"
+#include "engine/core/text.h"
 
 namespace frame_test {
 

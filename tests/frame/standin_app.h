@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/host/headless_host.h"
-#include "engine/program.h"
+#include "engine/core/program.h"
 
 namespace frame_test {
 

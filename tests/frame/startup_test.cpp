@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/framebuffer.h"
-#include "engine/input.h"
-#include "engine/program.h"
-#include "engine/typed_chars.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/frame/input.h"
+#include "engine/core/program.h"
+#include "engine/core/typed_chars.h"
 #include "standin_app.h"
 
 namespace frame_test {

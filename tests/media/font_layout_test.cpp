@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/font.h"
+#include "engine/media/font.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/errors.h"
-#include "engine/media.h"
+#include "engine/core/errors.h"
+#include "engine/media/media.h"
 #include "png_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/image.h"
+#include "engine/media/image.h"
 #include "png_fixture.h"
 
 namespace {

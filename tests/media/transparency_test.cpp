@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/image.h"
+#include "engine/media/image.h"
 #include "png_fixture.h"
 
 namespace {

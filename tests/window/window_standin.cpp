@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/app_hooks.h"
-#include "engine/frame.h"
-#include "engine/framebuffer.h"
-#include "engine/input.h"
-#include "engine/program.h"
-#include "engine/typed_chars.h"
+#include "engine/core/app_hooks.h"
+#include "engine/frame/frame.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/frame/input.h"
+#include "engine/core/program.h"
+#include "engine/core/typed_chars.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/image.h"
-#include "engine/raster.h"
+#include "engine/media/font.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/media/image.h"
+#include "engine/draw/raster.h"
 #include "tools/font_rules.h"
 #include "tools/png_io.h"
 

@@ -1,0 +1,101 @@
+// Font and sprite slots: what load_font, load_sprite and select_font fill and choose.
+#include "engine/media/media.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/errors.h"
+
+namespace {
+
+// An empty font slot holds the built-in font.
+std::array<std::unique_ptr<const engine::bitmap_font>, engine::font_slot_count> font_slots;
+std::array<std::unique_ptr<const engine::image_rgba>, engine::sprite_slot_count> sprite_slots;
+int current_font_slot = 0;
+
+// The slot number truncated toward zero, or -1 when that is not one of 0 to count - 1 (NaN and
+// the infinities included).
+int slot_index(Number slot, int count) {
+  if (!(slot > -1.0 && slot < count)) return -1;
+  return static_cast<int>(slot);
+}
+
+// Counts every change of a slot's contents, so that drawing can tell that a font or an image it
+// drew with before may have changed although the slot's address did not.
+std::uint64_t generation = 0;
+
+}  // namespace
+
+void load_font(const text_value& file, Number slot) {
+  set_error_code(error_none);
+  ++generation;
+  const int index = slot_index(slot, engine::font_slot_count);
+  if (index < 0) {
+    set_error_code(error_out_of_memory_or_bad_slot);
+    return;
+  }
+  current_font_slot = index;
+  font_slots[index].reset();
+  engine::image_rgba image;
+  std::string why;
+  if (engine::load_png_file(file.c_str(), engine::font_colour_key, image, why)) {
+    engine::bitmap_font font = engine::make_font(std::move(image));
+    if (font.char_count > 0) {
+      font_slots[index] = std::make_unique<const engine::bitmap_font>(std::move(font));
+      return;
+    }
+  }
+  set_error_code(error_file_not_found);
+}
+
+void load_sprite(const text_value& file, Number slot) {
+  set_error_code(error_none);
+  ++generation;
+  const int index = slot_index(slot, engine::sprite_slot_count);
+  if (index < 0) {
+    set_error_code(error_out_of_memory_or_bad_slot);
+    return;
+  }
+  sprite_slots[index].reset();
+  engine::image_rgba image;
+  std::string why;
+  if (!engine::load_png_file(file.c_str(), engine::sprite_colour_key, image, why)) {
+    set_error_code(error_file_not_found);
+    return;
+  }
+  sprite_slots[index] = std::make_unique<const engine::image_rgba>(std::move(image));
+}
+
+void select_font(Number slot) {
+  const int index = slot_index(slot, engine::font_slot_count);
+  if (index < 0) {
+    set_error_code(error_out_of_memory_or_bad_slot);
+    return;
+  }
+  current_font_slot = index;
+}
+
+namespace engine {
+
+const bitmap_font& current_font() {
+  const auto& loaded = font_slots[current_font_slot];
+  return loaded ? *loaded : builtin_font();
+}
+
+const image_rgba* sprite_image(int slot) {
+  if (slot < 0 || slot >= sprite_slot_count) return nullptr;
+  return sprite_slots[slot].get();
+}
+
+std::uint64_t media_generation() { return generation; }
+
+void reset_media() {
+  ++generation;
+  for (auto& font : font_slots) font.reset();
+  for (auto& sprite : sprite_slots) sprite.reset();
+  current_font_slot = 0;
+}
+
+}  // namespace engine
