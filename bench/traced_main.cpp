@@ -1,0 +1,6 @@
+// The traced program's entry: the application in an SDL2 window whose presents are stamped.
+#include "bench/traced_host.h"
+#include "engine/frame/frame.h"
+#include "engine/host/sdl_host.h"
+
+int main() { return engine::run_program(figures::make_traced_host(engine::make_sdl_host())); }
