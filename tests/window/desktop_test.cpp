@@ -177,6 +177,7 @@ struct loss_case {
   const char* name;
   bool paused;
   bool sigterm;
+  const char* screen = "1024x768x24";
 };
 
 void PrintTo(const loss_case& c, std::ostream* os) { *os << c.name; }
@@ -184,7 +185,7 @@ void PrintTo(const loss_case& c, std::ostream* os) { *os << c.name; }
 class display_loss : public standin_window, public testing::WithParamInterface<loss_case> {};
 
 TEST_P(display_loss, EndsTheProgramAtOnceWithStatusOneAndOneLine) {
-  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(start(GetParam().screen));
   if (GetParam().paused) {
     ASSERT_NO_FATAL_FAILURE(pause());
   } else {
@@ -202,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(window, display_loss,
                          testing::Values(loss_case{"InTheFrameLoop", false, false},
                                          loss_case{"InThePause", true, false},
                                          loss_case{"WithSigtermInTheFrameLoop", false, true},
-                                         loss_case{"WithSigtermInThePause", true, true}),
+                                         loss_case{"WithSigtermInThePause", true, true},
+                                         // The window surface served by SDL's renderer.
+                                         loss_case{"ThroughTheRenderer", false, false,
+                                                   "1024x768x30"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A signal to end while the display lives: the orderly end, status 0, nothing on standard error.
