@@ -14,14 +14,14 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 }
 
-xvfb_server::xvfb_server() {
+xvfb_server::xvfb_server(const std::string& screen) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     why_ = "no pipe for Xvfb";
     return;
   }
   server_ = std::make_unique<child_process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
                                "-nolisten", "tcp"},
       environment_with({}, {}), child_streams::with_fd3(fds[1]));
   ::close(fds[1]);
@@ -55,6 +55,10 @@ xvfb_server::xvfb_server() {
   }
   display_.push_back(':');
   display_.append(number, 0, newline);
+}
+
+void xvfb_server::stop() {
+  if (server_) server_->stop();
 }
 
 }  // namespace x_support

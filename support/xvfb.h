@@ -11,8 +11,11 @@ namespace x_support {
 
 class xvfb_server {
  public:
-  // Starts Xvfb with one 1024x768 screen of 24-bit colour and waits until it takes clients.
-  xvfb_server();
+  // Starts Xvfb with one screen, by default 1024x768 of 24-bit colour ("WxHxDEPTH"), and waits
+  // until it takes clients.
+  explicit xvfb_server(const std::string& screen = "1024x768x24");
+  // Ends the server (its clients lose their connection) and reaps it.
+  void stop();
   bool ready() const { return !display_.empty(); }
   const std::string& display() const { return display_; }  // ":N"
   const std::string& why() const { return why_; }

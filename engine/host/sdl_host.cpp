@@ -12,10 +12,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/host/sdl_scan_codes.h"
 #include "engine/host/utf8_text.h"
+#include "engine/host/x11_errors.h"
 #include "engine/core/typed_chars.h"
 
 namespace engine {
@@ -28,21 +30,19 @@ void report_no_window(const char* what) {
 class sdl_host final : public host {
  public:
   sdl_host() = default;
-  ~sdl_host() override { release(); }
+  // Every end of a run releases the host first. The destructor leaves SDL alone: it may run from
+  // exit() inside an Xlib handler, in the middle of a request, where a teardown could not finish.
+  ~sdl_host() override = default;
   sdl_host(const sdl_host&) = delete;
   sdl_host& operator=(const sdl_host&) = delete;
 
   const char* name() const override { return "sdl2"; }
 
   bool open(const project_settings_record& settings, const std::string& title) override {
+    install_x11_error_handlers();
     // The window surface without framebuffer acceleration is by far the cheapest way to show a
     // software framebuffer here (no GL upload and no renderer in between).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      report_no_window("video");
-      return false;
-    }
-    initialised_ = true;
+    if (!start_video(false)) return false;
     // With no display at all SDL falls back to a driver that shows nothing; the program would run
     // on unseen and could not be ended. Such a driver is taken only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -57,27 +57,22 @@ class sdl_host final : public host {
     width_ = static_cast<int>(settings.window_width);
     height_ = static_cast<int>(settings.window_height);
     debug_mode_ = settings.debug_mode != 0;
-
-    // Centred on the work area of the first display, the caption kept on screen.
-    int x = SDL_WINDOWPOS_CENTERED;
-    int y = SDL_WINDOWPOS_CENTERED;
-    SDL_Rect work{};
-    if (SDL_GetDisplayUsableBounds(0, &work) == 0 && work.w > 0 && work.h > 0) {
-      x = work.x + std::max(0, (work.w - width_) / 2);
-      y = work.y + std::max(0, (work.h - height_) / 2);
-    }
-    window_ = SDL_CreateWindow(utf8_from_latin1(title).c_str(), x, y, width_, height_,
-                               SDL_WINDOW_SHOWN);
-    if (window_ == nullptr) {
-      report_no_window("window");
-      release();
-      return false;
-    }
-    window_id_ = SDL_GetWindowID(window_);
+    const std::string caption = utf8_from_latin1(title);
+    if (!make_window(caption)) return false;
     if (SDL_GetWindowSurface(window_) == nullptr) {
-      report_no_window("surface");
+      // Some visuals have no direct window surface (10 bits a channel, or a palette). SDL decides
+      // once per start of its video system whether a renderer serves the surface instead, so the
+      // video system starts again with that allowed.
+      const std::string direct_error = SDL_GetError();
       release();
-      return false;
+      if (!start_video(true) || !make_window(caption)) return false;
+      if (SDL_GetWindowSurface(window_) == nullptr) {
+        std::fprintf(stderr,
+                     "plurimetra: cannot open a window: surface: %s; through a renderer: %s\n",
+                     direct_error.c_str(), SDL_GetError());
+        release();
+        return false;
+      }
     }
     SDL_StartTextInput();
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -209,23 +204,58 @@ class sdl_host final : public host {
   }
 
   void release() override {
-    if (window_ != nullptr) {
+    // Each handle is cleared before it is freed, so that a release entered again from inside
+    // SDL's teardown (an exit from an X error handler) frees nothing twice.
+    if (SDL_Window* window = std::exchange(window_, nullptr); window != nullptr) {
       SDL_StopTextInput();
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
+      SDL_DestroyWindow(window);
     }
-    if (initialised_) {
-      SDL_Quit();
-      initialised_ = false;
-    }
+    if (std::exchange(initialised_, false)) SDL_Quit();
     last_.clear();
     last_.shrink_to_fit();
     shown_ = false;
+    surface_stale_ = false;
   }
 
   [[noreturn]] void terminate(int status) override { std::exit(status); }
 
  private:
+  // Starts SDL's video system, the hints set first (SDL_Quit clears them). `through_renderer`
+  // lets SDL serve the window surface through a renderer when it has no direct one.
+  bool start_video(bool through_renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, through_renderer ? "1" : "0");
+    // A utility left open must not keep the screen from blanking and locking, and has nothing to
+    // ask of the compositor; SDL's defaults are made for full-screen games.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      report_no_window("video");
+      return false;
+    }
+    initialised_ = true;
+    return true;
+  }
+
+  // Makes the window, centred on the work area of the first display with the caption kept on
+  // screen.
+  bool make_window(const std::string& caption) {
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect work{};
+    if (SDL_GetDisplayUsableBounds(0, &work) == 0 && work.w > 0 && work.h > 0) {
+      x = work.x + std::max(0, (work.w - width_) / 2);
+      y = work.y + std::max(0, (work.h - height_) / 2);
+    }
+    window_ = SDL_CreateWindow(caption.c_str(), x, y, width_, height_, SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) {
+      report_no_window("window");
+      release();
+      return false;
+    }
+    window_id_ = SDL_GetWindowID(window_);
+    return true;
+  }
+
   double counter() const { return static_cast<double>(SDL_GetPerformanceCounter()); }
   double ms_until_deadline() const { return (deadline_ - counter()) * 1000.0 / frequency_; }
 

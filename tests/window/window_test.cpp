@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "standin_picture.h"
 #include "xvfb_session.h"
 #include "xwd_image.h"
 
@@ -18,53 +19,6 @@ namespace window_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* const standin_title = "WindowStandin";
-
-// What the stand-in shows; the picture follows the description at the top of window_standin.cpp.
-struct shown_state {
-  unsigned last = 0, count = 0, sum = 0;
-  bool shift = false, up = false, right_ctrl = false;
-  int mouse_x = 0, mouse_y = 0;
-  bool left = false;
-
-  void typed(unsigned byte) {
-    last = byte;
-    ++count;
-    sum += byte;
-  }
-};
-
-picture expected_picture(const shown_state& s) {
-  picture p;
-  p.width = 480;
-  p.height = 640;
-  p.pixels.assign(480u * 640u, 0x203040u);
-  auto rgb = [](unsigned r, unsigned g, unsigned b) {
-    return ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
-  };
-  auto grey = [&](unsigned l) { return rgb(l, l, l); };
-  for (int y = 600; y < 640; ++y) {
-    for (int x = 0; x < 480; ++x) {
-      p.pixels[static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)] =
-          rgb(static_cast<unsigned>(x / 2), static_cast<unsigned>(255 - (y - 600)), 0x80);
-    }
-  }
-  auto box = [&](int x0, std::uint32_t colour) {
-    for (int y = 20; y < 80; ++y) {
-      for (int x = x0; x < x0 + 60; ++x) {
-        p.pixels[static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)] = colour;
-      }
-    }
-  };
-  box(20, grey(s.last));
-  box(100, grey(s.count));
-  box(180, grey(s.sum));
-  box(260, rgb(s.shift ? 255 : 0, s.up ? 255 : 0, s.right_ctrl ? 255 : 0));
-  box(340, rgb(static_cast<unsigned>(s.mouse_x / 2), static_cast<unsigned>(s.mouse_y / 3),
-               s.left ? 255 : 0));
-  return p;
-}
 
 TEST(window, TypedTextKeysPointerPauseAndEscapeInARealWindow) {
   const std::string missing = missing_x_tool();

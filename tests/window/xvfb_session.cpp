@@ -52,8 +52,9 @@ std::vector<std::string> program_environment(const std::string& display,
   // Under the sanitizers, leaks inside the system's libraries are not the program's to answer.
   std::vector<std::string> set = display_settings(display);
   const char* lsan = std::getenv("LSAN_OPTIONS");
+  // The list of suppressions used would be a stray report on the program's standard error.
   set.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
-                "suppressions=" + lsan_suppressions);
+                "suppressions=" + lsan_suppressions + ":print_suppressions=0");
   return environment_with(set, unset_for_display());
 }
 

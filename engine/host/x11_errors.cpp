@@ -1,0 +1,36 @@
+// Xlib's error handlers for the window host.
+#include "engine/host/x11_errors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+XErrorHandler previous_error_handler = nullptr;
+
+int on_lost_connection(Display*) {
+  // Only async-signal-safe calls: Xlib may be anywhere inside a request here.
+  static const char line[] = "plurimetra: lost the connection to the display\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  ::_exit(1);
+}
+
+int on_protocol_error(Display* display, XErrorEvent* error) {
+  // SDL wakes a thread blocked on events by sending its window a message over a second connection;
+  // when the window is destroyed before the server reads that message, the server answers
+  // BadWindow. Nothing was lost, and Xlib's default handler would end the process over it.
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+}  // namespace
+
+void install_x11_error_handlers() {
+  XSetIOErrorHandler(on_lost_connection);
+  const XErrorHandler previous = XSetErrorHandler(on_protocol_error);
+  if (previous != on_protocol_error) previous_error_handler = previous;
+}
+
+}  // namespace engine
