@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/draw/display_list.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/core/host.h"
@@ -114,9 +114,10 @@ void show_frame() {
 
 namespace engine {
 
-int run_program(std::unique_ptr<host> h) {
+int run_program(std::unique_ptr<host> h, const app_routines& app) {
   reset_program_state();
-  apply_project_settings();
+  set_app_routines(app);
+  if (app.apply_project_settings != nullptr) app.apply_project_settings();
   if (!h) {
     std::fputs("plurimetra: cannot open a window: no host\n", stderr);
     return 1;
@@ -158,10 +159,14 @@ int run_program(std::unique_ptr<host> h) {
   set_resource_release(&release_resources);
 
   try {
-    app_main();
+    // app_main ends only inside end_program; a missing or returning one ends the program as
+    // closing the window would.
+    if (app.app_main != nullptr) app.app_main();
+    end_program();
   } catch (const program_ended& end) {
     return end.status;
   }
+  return 0;  // end_program returned: the end was already under way
 }
 
 }  // namespace engine

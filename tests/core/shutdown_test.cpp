@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/core/errors.h"
 #include "engine/core/host.h"
 #include "engine/core/program.h"
