@@ -11,6 +11,7 @@
 #include "engine/draw/display_list.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/core/host.h"
+#include "engine/core/messages.h"
 #include "engine/frame/input.h"
 #include "engine/media/media.h"
 #include "engine/core/program.h"
@@ -119,7 +120,7 @@ int run_program(std::unique_ptr<host> h, const app_routines& app) {
   set_app_routines(app);
   if (app.apply_project_settings != nullptr) app.apply_project_settings();
   if (!h) {
-    std::fputs("plurimetra: cannot open a window: no host\n", stderr);
+    report_line("cannot open a window: no host");
     return 1;
   }
   const project_settings_record settings = project_settings;
@@ -130,8 +131,9 @@ int run_program(std::unique_ptr<host> h, const app_routines& app) {
   int width = 0;
   int height = 0;
   if (!window_side(settings.window_width, width) || !window_side(settings.window_height, height)) {
-    std::fprintf(stderr, "plurimetra: cannot open a window: size %g x %g is out of range\n",
-                 settings.window_width, settings.window_height);
+    char size[96];
+    std::snprintf(size, sizeof size, "%g x %g", settings.window_width, settings.window_height);
+    report_line(std::string("cannot open a window: size ") + size + " is out of range");
     return 1;
   }
   started_frame_rate = settings.frame_rate_limit;

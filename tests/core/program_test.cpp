@@ -15,6 +15,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/host.h"
 #include "fake_host.h"
+#include "named_program.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::reset_program_state();
+    core_test::name_the_program();
     start_dir_ = fs::current_path();
   }
   void TearDown() override {
