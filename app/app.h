@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/build_info.h"
+#include "app/layout.h"
 #include "engine/engine.h"
 
 // Field numbers held in selected_field.

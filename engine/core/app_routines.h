@@ -5,12 +5,12 @@
 
 // A routine left null is skipped: its query answers an empty text, its step does nothing.
 struct app_routines {
-  void (*apply_project_settings)() = nullptr;  // before the engine's start-up
-  void (*app_main)() = nullptr;                // once, after the start-up; ends only inside end_program
-  text_value (*build_date_text)() = nullptr;     // platform_info_query("COMPILED")
-  text_value (*build_host_id_text)() = nullptr;  // platform_info_query("HOSTID")
-  text_value (*build_version_text)() = nullptr;  // platform_info_query("VERSION")
-  void (*app_shutdown_hook)() = nullptr;       // last action of close_file_channels
+  void (*apply_project_settings)() = nullptr;     // before the engine's start-up
+  void (*app_main)() = nullptr;                   // after the start-up; ends inside end_program
+  text_value (*build_date_text)() = nullptr;      // platform_info_query("COMPILED")
+  text_value (*build_host_id_text)() = nullptr;   // platform_info_query("HOSTID")
+  text_value (*build_version_text)() = nullptr;   // platform_info_query("VERSION")
+  void (*app_shutdown_hook)() = nullptr;          // last action of close_file_channels
 };
 
 namespace engine {

@@ -15,7 +15,9 @@ std::string program_name() {
   }
   // Before the settings routine has named the program (or when it names it nothing), the name
   // the process was started under, as other command-line programs say it.
-  if (name.empty() && program_invocation_short_name != nullptr) name = program_invocation_short_name;
+  if (name.empty() && program_invocation_short_name != nullptr) {
+    name = program_invocation_short_name;
+  }
   if (name.empty()) name = "program";
   return name;
 }

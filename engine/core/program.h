@@ -36,8 +36,9 @@ void end_program();
 void close_file_channels();
 
 // Answers a key, compared in upper case: "COMPILED", "HOSTID" and "VERSION" from the application's
-// build-information routines (an empty text while none is handed over); "PLATFORM" the host's name ("sdl2" or "headless"); "EXEPATH" the executable's
-// folder; "CURRENTDIR" the working directory. Any other key gives an empty text.
+// build-information routines (an empty text while none is handed over); "PLATFORM" the host's
+// name ("sdl2" or "headless"); "EXEPATH" the executable's folder; "CURRENTDIR" the working
+// directory. Any other key gives an empty text.
 text_value platform_info_query(const text_value& key);
 
 // Whole-pixel box test: 1 when the boxes share at least one column and one row. A width w above 0
