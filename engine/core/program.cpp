@@ -75,10 +75,10 @@ text_value platform_info_query(const text_value& key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   const app_routines& app = engine::current_app_routines();
-  text_value (*const build_info)() = upper == "COMPILED" ? app.build_date_text
-                                     : upper == "HOSTID" ? app.build_host_id_text
-                                     : upper == "VERSION" ? app.build_version_text
-                                                          : nullptr;
+  text_value (*build_info)() = nullptr;
+  if (upper == "COMPILED") build_info = app.build_date_text;
+  if (upper == "HOSTID") build_info = app.build_host_id_text;
+  if (upper == "VERSION") build_info = app.build_version_text;
   if (build_info != nullptr) return build_info();
   text_value answer;
   if (upper == "PLATFORM") {

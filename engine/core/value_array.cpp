@@ -95,8 +95,8 @@ std::size_t check_index(const array_shape& table, int dimension, Number index) {
   double i = std::trunc(index);
   if (i < 0) i += size;
   if (i >= 0 && i < size) return static_cast<std::size_t>(i);
-  // The failure, as the index check is laid down: the diagnostic, the error code, the end. A failed
-  // fatal check ends the process with its code.
+  // A failed check: the diagnostic, then the error code, then the program's end, whose exit
+  // status is that code.
   report_index_error(table, index, dimension);
   set_error_code(error_index_out_of_range);
   set_pending_exit_status(error_index_out_of_range);
