@@ -1,6 +1,8 @@
 // The aspect-ratio calculator: its state and its routines, plain procedures over globals.
 #pragma once
 
+#include "app/build_info.h"
+#include "app/layout.h"
 #include "engine/engine.h"
 
 // Field numbers held in selected_field.
@@ -27,6 +29,13 @@ extern number_array height_table;
 extern number_array aspect_x_table;
 extern number_array aspect_y_table;
 extern text_array aspect_name_table;
+
+// The settings handed to the engine before its start-up.
+void apply_project_settings();
+// The main routine, called once after the start-up; it ends only inside end_program.
+[[noreturn]] void app_main();
+// These two and those of build_info.h, as the program's entry hands them to the engine.
+extern const app_routines plurimetra_routines;
 
 // X1 720, Y1 576, both targets 0, no field selected.
 void set_default_values();

@@ -1,7 +1,6 @@
 // The application's build information, answered through the engine's platform query, and the
 // routine the engine's shutdown calls last when it closes its file channels.
-#include "engine/core/app_hooks.h"
-#include "engine/core/text.h"
+#include "app/build_info.h"
 
 #ifndef PLURIMETRA_HOST_ID
 #error "PLURIMETRA_HOST_ID must be defined by the build (eight decimal digits)"

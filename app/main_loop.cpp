@@ -53,6 +53,7 @@ void app_main() {
   text_release(folder);
   show_system_pointer(1);
 
+  // The start values again, after the folder and the pointer: the start-up sets them twice.
   source_width = 720;
   target_width = 0;
   target_height = 0;

@@ -4,8 +4,8 @@
 #include "app/app.h"
 
 void apply_project_settings() {
-  project_settings.window_width = 480;
-  project_settings.window_height = 640;
+  project_settings.window_width = layout::window_width;
+  project_settings.window_height = layout::window_height;
   project_settings.frame_rate_limit = 60;
   project_settings.full_screen = 0;
   project_settings.pointer_hidden = 1;

@@ -3,27 +3,20 @@
 #include "app/app.h"
 
 namespace {
-struct box {
-  Number x, y, w, h;
-};
+using layout::box;
 
 struct field_look {
-  Number number;      // the value selected_field holds while the field is selected
+  Number number;  // the value selected_field holds while the field is selected
   Number* value;
-  box area;           // the box, which is also the hit area; its frame lies one pixel outside
-  Number highlight;   // outline colour while highlighted
-  Number normal;      // outline colour otherwise
+  layout::field look;
 };
 
 const field_look fields[] = {
-    {field_x1, &source_width, {29, 339, 120, 20}, 0x32E6E6, 0x008282},
-    {field_y1, &source_height, {29, 399, 120, 20}, 0xC8C832, 0x646428},
-    {field_x2, &target_width, {179, 339, 120, 20}, 0x32C832, 0x007D00},
-    {field_y2, &target_height, {179, 399, 120, 20}, 0x32C832, 0x007D00},
+    {field_x1, &source_width, layout::x1_field},
+    {field_y1, &source_height, layout::y1_field},
+    {field_x2, &target_width, layout::x2_field},
+    {field_y2, &target_height, layout::y2_field},
 };
-
-constexpr box ratio_box{329, 369, 120, 20};
-constexpr Number ratio_outline = 0x1E1E96;
 
 bool pointer_over(const box& b) { return boxes_overlap(mouse_x, mouse_y, 1, 1, b.x, b.y, b.w, b.h) != 0; }
 
@@ -51,22 +44,22 @@ text_value field_text(const field_look& field) {
 
 // Selection by the held button, the framed box in its colour, and the value text inside it.
 void field_step(const field_look& field) {
-  const bool highlighted =
-      (pointer_over(field.area) && mouse_left != 0) || selected_field == field.number;
+  const box& area = field.look.area;
+  const bool highlighted = (pointer_over(area) && mouse_left != 0) || selected_field == field.number;
   if (highlighted) selected_field = field.number;
-  framed_box(field.area, highlighted ? field.highlight : field.normal);
+  framed_box(area, highlighted ? field.look.highlight : field.look.normal);
 
   text_value text = field_text(field);
-  print_text(text, field.area.x + 1, field.area.y + 1, 0);
+  print_text(text, area.x + 1, area.y + 1, 0);
   text_release(text);
 }
 
 void ratio_step() {
   ratio_multiplier = source_width / source_height;
   set_alpha_mode(0);
-  framed_box(ratio_box, ratio_outline);
+  framed_box(layout::ratio_box, layout::ratio_outline);
   text_value text = format_number(3, 3, ratio_multiplier);
-  print_text(text, ratio_box.x + 1, ratio_box.y + 1, 0);
+  print_text(text, layout::ratio_box.x + 1, layout::ratio_box.y + 1, 0);
   text_release(text);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/app.h"
 #include "engine/frame/frame.h"
 #include "engine/host/headless_host.h"
 
@@ -89,7 +90,8 @@ pass_timing time_headless_passes(int warmup, int measured) {
   };
 
   const int status =
-      engine::run_program(std::make_unique<engine::headless_host>(std::move(options), record));
+      engine::run_program(std::make_unique<engine::headless_host>(std::move(options), record),
+                          plurimetra_routines);
   if (status != 0 || static_cast<int>(presented.size()) != passes) {
     result.why = "the headless run ended early";
     return result;

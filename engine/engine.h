@@ -1,7 +1,7 @@
 // Everything the application may call.
 #pragma once
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/core/data_list.h"
 #include "engine/draw/draw.h"
 #include "engine/core/errors.h"

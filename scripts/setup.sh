@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libx11-dev libxss-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  libgtest-dev libgmock-dev libstb-dev
   xvfb xdotool x11-apps
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )

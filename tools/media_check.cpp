@@ -1,8 +1,10 @@
 #include "tools/media_check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
+#include "app/layout.h"
 #include "tools/font_rules.h"
 
 namespace media_tool {
@@ -16,42 +18,78 @@ struct placed_text {
   bool proportional;
   int max_right;
   int max_bottom;
-  const char* where;
+  std::string where;
 };
 
-// Window 480 by 640. Boxes are filled black inside a one-pixel outline; a value's ink keeps off
-// the outline, a list entry keeps one pixel more of room, and the heading stays above its
-// underline at row 459.
-constexpr placed_text placed_texts[] = {
-    {"1777.777778_", 30, 340, false, 148, 358, "field box"},
-    {"1777.778", 330, 370, false, 448, 388, "ratio box"},
-    {"1920", 70, 125 + 15 * 11, false, 121, 307, "widths list"},
-    {"1080", 215, 125 + 15 * 11, false, 266, 307, "heights list"},
-    {"16:10", 352, 125 + 15 * 3, false, 415, 201, "aspect list"},
-    {"X1", 30, 323, true, 479, 337, "label X1"},
-    {"Y1", 30, 383, true, 479, 397, "label Y1"},
-    {"X2", 180, 323, true, 479, 337, "label X2"},
-    {"Y2", 180, 383, true, 479, 397, "label Y2"},
-    {"Ratio Multiplier", 330, 352, true, 479, 367, "ratio label"},
-    {"Pick X1", 61, 109, true, 204, 124, "widths label"},
-    {"Pick Y1", 206, 109, true, 345, 124, "heights label"},
-    {"Pick By Aspect", 347, 109, true, 479, 124, "aspect label"},
-    {"INSTRUCTIONS", 10, 445, true, 479, 458, "heading"},
-    {"ENTER THE SOURCE WIDTH TO X1 AND THE SOURCE HEIGHT TO Y1.", 10, 480, true, 479, 639,
-     "instruction 1"},
-    {"ALTERNATIVLY CHOOSE FROM THE `PICK` LISTS OF COMMON VALUES.", 10, 500, true, 479, 639,
-     "instruction 2"},
-    {"ENTER A TARGET VALUE INTO EITHER X2 OR Y2.", 10, 520, true, 479, 639, "instruction 3"},
-    {"MISSING VALUE IS AUTOMATICALLY CALCULATED.", 10, 540, true, 479, 639, "instruction 4"},
-    {"RATIO MULTIPLIER IS SHOWN FOR INFORMATION ONLY AND CAN NOT BE EDITED.", 10, 560, true,
-     479, 639, "instruction 5"},
-    // The credit line as the program words it today.
-    {"WRITTEN BY THE PLURIMETRA AUTHORS, 2026", 150, 600, true, 479, 639, "credit line"},
-};
+constexpr int last_column = layout::window_width - 1;
+constexpr int last_row = layout::window_height - 1;
+constexpr int right_of(const layout::box& b) { return b.x + b.w - 1; }
+constexpr int bottom_of(const layout::box& b) { return b.y + b.h - 1; }
 
-constexpr int list_pitch = 15;
+// The widest texts at their places in the layout. Boxes are filled black inside a one-pixel
+// outline: a value's ink keeps off the outline, a list entry keeps one pixel more of room, a label
+// stays above the box under it and left of the next list, and the heading stays above its
+// underline.
+std::vector<placed_text> placed_texts() {
+  using namespace layout;
+  const auto value_in = [](const box& b, std::string_view text, const char* where) {
+    return placed_text{text, b.x + 1, b.y + 1, false, right_of(b), bottom_of(b), where};
+  };
+  const auto entry_in = [](const pick_list& l, int row, std::string_view text, const char* where) {
+    return placed_text{text, l.text_x, row_pitch * row + text_offset, false,
+                       right_of(l.outline) - 2, bottom_of(l.outline) - 1, where};
+  };
+  std::vector<placed_text> texts = {
+      value_in(x1_field.area, "1777.777778_", "field box"),
+      value_in(ratio_box, "1777.778", "ratio box"),
+      entry_in(widths_list, 12, "1920", "widths list"),
+      entry_in(heights_list, 12, "1080", "heights list"),
+      entry_in(aspect_list, 4, "16:10", "aspect list"),
+  };
+
+  // Per label, in the layout's order; a field's outline lies one pixel outside its box.
+  const struct {
+    int max_right;
+    int max_bottom;
+    const char* where;
+  } label_room[] = {
+      {last_column, x1_field.area.y - 2, "label X1"},
+      {last_column, y1_field.area.y - 2, "label Y1"},
+      {last_column, x2_field.area.y - 2, "label X2"},
+      {last_column, y2_field.area.y - 2, "label Y2"},
+      {last_column, ratio_box.y - 2, "ratio label"},
+      {heights_list.outline.x - 1, widths_list.outline.y - 1, "widths label"},
+      {aspect_list.outline.x - 1, heights_list.outline.y - 1, "heights label"},
+      {last_column, aspect_list.outline.y - 1, "aspect label"},
+  };
+  static_assert(std::size(label_room) == std::size(labels));
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    texts.push_back({labels[i].text, labels[i].x, labels[i].y, true, label_room[i].max_right,
+                     label_room[i].max_bottom, label_room[i].where});
+  }
+
+  texts.push_back(
+      {heading.text, heading.x, heading.y, true, last_column, underline.y - 1, "heading"});
+  int y = first_line_y;
+  int number = 1;
+  for (const char* line : instruction_lines) {
+    texts.push_back(
+        {line, lines_x, y, true, last_column, last_row, "instruction " + std::to_string(number++)});
+    y += line_pitch;
+  }
+  texts.push_back({credit.text, credit.x, credit.y, true, last_column, last_row, "credit line"});
+  return texts;
+}
+
+// The highest label's top row: the title picture, drawn from title_y, must end above it.
+constexpr int highest_label_y() {
+  int y = layout::window_height;
+  for (const layout::placed_text& l : layout::labels) y = std::min(y, l.y);
+  return y;
+}
+
 constexpr int title_width = 242;
-constexpr int title_max_height = 105;  // drawn from y 4, ending above the labels at y 109
+constexpr int title_max_height = highest_label_y() - layout::title_y;
 // A stem at this brightness still adds 23 levels at the faintest additive weight (0.1).
 constexpr int min_peak_brightness = 230;
 // How much brighter the alpha-tested opaque print of a pixel may be than its blended print.
@@ -108,24 +146,24 @@ std::vector<std::string> check_font(const rgba_image& font) {
       failures.push_back(code_name(code) + ": missing");
       continue;
     }
-    if (ink.bottom >= list_pitch) {
+    if (ink.bottom >= layout::row_pitch) {
       failures.push_back(code_name(code) + ": ink reaches row " + std::to_string(ink.bottom) +
                          ", overlapping the next list row");
     }
     check_glyph_pixels(font, layout, code, failures);
   }
-  for (const placed_text& t : placed_texts) {
+  for (const placed_text& t : placed_texts()) {
     const ink_box ink = text_ink(font, layout, t.text, t.x, t.y, t.proportional);
     if (ink.empty) {
-      failures.push_back(std::string(t.where) + ": prints nothing");
+      failures.push_back(t.where + ": prints nothing");
       continue;
     }
     if (ink.right > t.max_right) {
-      failures.push_back(std::string(t.where) + ": ends at x " + std::to_string(ink.right) +
+      failures.push_back(t.where + ": ends at x " + std::to_string(ink.right) +
                          ", past " + std::to_string(t.max_right));
     }
     if (ink.bottom > t.max_bottom) {
-      failures.push_back(std::string(t.where) + ": ends at y " + std::to_string(ink.bottom) +
+      failures.push_back(t.where + ": ends at y " + std::to_string(ink.bottom) +
                          ", past " + std::to_string(t.max_bottom));
     }
   }
@@ -136,10 +174,12 @@ std::vector<std::string> check_title(const rgba_image& title, bool has_alpha) {
   std::vector<std::string> failures;
   if (!has_alpha) failures.push_back("title has no alpha channel");
   if (title.width != title_width) {
-    failures.push_back("title width " + std::to_string(title.width) + ", not 242");
+    failures.push_back("title width " + std::to_string(title.width) + ", not " +
+                       std::to_string(title_width));
   }
   if (title.height > title_max_height || title.height <= 0) {
-    failures.push_back("title height " + std::to_string(title.height) + ", not 1 to 105");
+    failures.push_back("title height " + std::to_string(title.height) + ", not 1 to " +
+                       std::to_string(title_max_height));
   }
   bool any = false;
   bool on_border = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/layout.h"
 #include "tools/font_rules.h"
 
 namespace media_tool {
@@ -13,7 +14,7 @@ namespace {
 enum class blend { opaque, translucent, additive };
 
 struct canvas {
-  rgba_image pixels{480, 640};
+  rgba_image pixels{layout::window_width, layout::window_height};
   blend mode = blend::opaque;
   float alpha = 1;
 
@@ -56,12 +57,12 @@ struct canvas {
   }
 
   // A four-vertex fan, split along vertex 1 to 3, colours interpolated in each triangle.
-  void quad(const int (&xy)[4][2], const std::uint32_t (&packed)[4]) {
+  void quad(const layout::vertex (&v)[4]) {
     const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : tris) {
-      const float x0 = static_cast<float>(xy[t[0]][0]), y0 = static_cast<float>(xy[t[0]][1]);
-      const float x1 = static_cast<float>(xy[t[1]][0]), y1 = static_cast<float>(xy[t[1]][1]);
-      const float x2 = static_cast<float>(xy[t[2]][0]), y2 = static_cast<float>(xy[t[2]][1]);
+      const float x0 = static_cast<float>(v[t[0]].x), y0 = static_cast<float>(v[t[0]].y);
+      const float x1 = static_cast<float>(v[t[1]].x), y1 = static_cast<float>(v[t[1]].y);
+      const float x2 = static_cast<float>(v[t[2]].x), y2 = static_cast<float>(v[t[2]].y);
       const float area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
       for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
@@ -72,8 +73,8 @@ struct canvas {
           if (w0 < 0 || w1 < 0 || w2 < 0) continue;
           std::uint8_t c[3];
           for (int k = 0; k < 3; ++k) {
-            const auto ch = [&](int v) {
-              return static_cast<float>((packed[t[v]] >> (8 * k)) & 0xFF);
+            const auto ch = [&](int corner) {
+              return static_cast<float>((v[t[corner]].colour >> (8 * k)) & 0xFF);
             };
             c[k] = static_cast<std::uint8_t>(std::lround(w0 * ch(0) + w1 * ch(1) + w2 * ch(2)));
           }
@@ -113,46 +114,42 @@ struct canvas {
 
 rgba_image preview_screen(const rgba_image& font, const rgba_image* title,
                           const preview_state& state) {
-  const font_layout layout = measure_font(font);
+  const font_layout fonts = measure_font(font);
   canvas c;
   for (std::size_t i = 3; i < c.pixels.bytes.size(); i += 4) c.pixels.bytes[i] = 255;
+  const auto rect = [&c](const layout::box& b, std::uint32_t colour) {
+    c.rect(b.x, b.y, b.w, b.h, colour);
+  };
+  const auto print = [&](const char* text, int x, int y, bool proportional) {
+    c.print(font, fonts, text, x, y, proportional);
+  };
 
-  c.quad({{0, 0}, {0, 440}, {480, 440}, {480, 0}}, {0x0A001E, 0x1E000A, 0x0A0000, 0x1E0A00});
-  c.quad({{0, 441}, {0, 640}, {480, 640}, {480, 441}}, {0x1E000A, 0x0A0000, 0x0A001E, 0x0A0000});
-  c.set_alpha_mode(-1);
-  if (title != nullptr) c.image(*title, 119, 4);
-  c.rect(0, 441, 480, 1, 0x646400);
-  const struct {
-    const char* text;
-    int x, y;
-  } labels[] = {{"X1", 30, 323},
-                {"Y1", 30, 383},
-                {"X2", 180, 323},
-                {"Y2", 180, 383},
-                {"Ratio Multiplier", 330, 352},
-                {"Pick X1", 61, 109},
-                {"Pick Y1", 206, 109},
-                {"Pick By Aspect", 347, 109}};
-  for (const auto& l : labels) c.print(font, layout, l.text, l.x, l.y, true);
+  c.quad(layout::upper_quad);
+  c.quad(layout::lower_quad);
+  c.set_alpha_mode(static_cast<float>(layout::background_alpha));
+  if (title != nullptr) c.image(*title, layout::title_x, layout::title_y);
+  rect(layout::separator, layout::separator_colour);
+  for (const layout::placed_text& l : layout::labels) print(l.text, l.x, l.y, true);
 
   // Fields: X2 selected and being typed, the others in their normal colours.
   c.set_alpha_mode(0);
   const struct {
-    int x, y;
-    std::uint32_t outline;
+    const layout::field& look;
+    bool highlighted;
     const char* text;
-  } fields[] = {{29, 339, 0x008282, "720"},
-                {29, 399, 0x646428, "576"},
-                {179, 339, 0x32C832, "1777.777778_"},
-                {179, 399, 0x007D00, "1422"}};
+  } fields[] = {{layout::x1_field, false, "720"},
+                {layout::y1_field, false, "576"},
+                {layout::x2_field, true, "1777.777778_"},
+                {layout::y2_field, false, "1422"}};
+  const auto framed = [&](const layout::box& b, std::uint32_t outline, const char* text) {
+    rect({b.x - 1, b.y - 1, b.w + 2, b.h + 2}, outline);
+    rect(b, 0);
+    print(text, b.x + 1, b.y + 1, false);
+  };
   for (const auto& f : fields) {
-    c.rect(f.x - 1, f.y - 1, 122, 22, f.outline);
-    c.rect(f.x, f.y, 120, 20, 0);
-    c.print(font, layout, f.text, f.x + 1, f.y + 1, false);
+    framed(f.look.area, f.highlighted ? f.look.highlight : f.look.normal, f.text);
   }
-  c.rect(328, 368, 122, 22, 0x1E1E96);
-  c.rect(329, 369, 120, 20, 0);
-  c.print(font, layout, "1.250", 330, 370, false);
+  framed(layout::ratio_box, layout::ratio_outline, "1.250");
 
   const char* widths[] = {"200", "240", "320", "480",  "640",  "720",
                           "768", "800", "960", "1024", "1280", "1920"};
@@ -160,38 +157,39 @@ rgba_image preview_screen(const rgba_image& font, const rgba_image* title,
                            "600", "640", "720", "768", "1024", "1080"};
   const char* aspects[] = {" 5:4", " 4:3", " 3:2", "16:10", "16:9"};
   const struct {
-    int box_x, box_w, rows, text_x;
-    std::uint32_t outline, hover;
+    const layout::pick_list& place;
     const char* const* entries;
     int hovered;
-  } lists[] = {{60, 64, 12, 70, 0x008282, 0x32B4B4, widths, state.hovered_row},
-               {205, 64, 12, 215, 0x646428, 0x96965A, heights, 0},
-               {346, 72, 5, 352, 0x323264, 0x646496, aspects, 0}};
+  } lists[] = {{layout::widths_list, widths, state.hovered_row},
+               {layout::heights_list, heights, 0},
+               {layout::aspect_list, aspects, 0}};
   for (const auto& l : lists) {
+    const layout::box& outline = l.place.outline;
     c.set_alpha_mode(0);
-    c.rect(l.box_x, 125, l.box_w, l.rows == 12 ? 184 : 78, l.outline);
-    c.rect(l.box_x + 1, 126, l.box_w - 2, l.rows == 12 ? 182 : 76, 0);
-    c.set_alpha_mode(-0.6f);
-    for (int i = 1; i <= l.rows; ++i) {
-      c.print(font, layout, l.entries[i - 1], l.text_x, 15 * i + 110, false);
-      if (i == l.hovered) c.rect(l.box_x + 1, 15 * i + 111, l.box_w - 2, 17, l.hover);
+    rect(outline, l.place.outline_colour);
+    rect({outline.x + 1, outline.y + 1, outline.w - 2, outline.h - 2}, 0);
+    c.set_alpha_mode(static_cast<float>(layout::entry_alpha));
+    for (int i = 1; i <= l.place.rows; ++i) {
+      print(l.entries[i - 1], l.place.text_x, layout::row_pitch * i + layout::text_offset, false);
+      if (i == l.hovered) {
+        rect({l.place.row_x, layout::row_pitch * i + layout::row_offset, l.place.row_w,
+              layout::bar_height},
+             l.place.hover_colour);
+      }
     }
   }
 
-  c.set_alpha_mode(state.panel_hovered ? 0.4f : 0.1f);
-  c.rect(10, 459, 81, 1, 0xEBEBEB);
-  const struct {
-    const char* text;
-    int y;
-  } lines[] = {{"INSTRUCTIONS", 445},
-               {"ENTER THE SOURCE WIDTH TO X1 AND THE SOURCE HEIGHT TO Y1.", 480},
-               {"ALTERNATIVLY CHOOSE FROM THE `PICK` LISTS OF COMMON VALUES.", 500},
-               {"ENTER A TARGET VALUE INTO EITHER X2 OR Y2.", 520},
-               {"MISSING VALUE IS AUTOMATICALLY CALCULATED.", 540},
-               {"RATIO MULTIPLIER IS SHOWN FOR INFORMATION ONLY AND CAN NOT BE EDITED.", 560}};
-  for (const auto& l : lines) c.print(font, layout, l.text, 10, l.y, true);
-  c.set_alpha_mode(0.7f);
-  c.print(font, layout, "WRITTEN BY THE PLURIMETRA AUTHORS, 2026", 150, 600, true);
+  const double panel_alpha = state.panel_hovered ? layout::panel_hover_alpha : layout::panel_idle_alpha;
+  c.set_alpha_mode(static_cast<float>(panel_alpha));
+  rect(layout::underline, layout::underline_colour);
+  print(layout::heading.text, layout::heading.x, layout::heading.y, true);
+  int y = layout::first_line_y;
+  for (const char* line : layout::instruction_lines) {
+    print(line, layout::lines_x, y, true);
+    y += layout::line_pitch;
+  }
+  c.set_alpha_mode(static_cast<float>(layout::credit_alpha));
+  print(layout::credit.text, layout::credit.x, layout::credit.y, true);
   return c.pixels;
 }
 

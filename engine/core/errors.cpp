@@ -2,9 +2,8 @@
 #include "engine/core/errors.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
+#include "engine/core/messages.h"
 #include "engine/core/program.h"
 
 namespace {
@@ -25,11 +24,7 @@ int last_error_code() { return last_code; }
 namespace engine {
 
 void fail_program(int code, std::string_view message) {
-  // One write, so the line stays whole even when stderr is shared.
-  std::string line = "plurimetra: ";
-  line.append(message).push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  report_line(message);
   set_error_code(code);
   set_pending_exit_status(code);
   end_program();

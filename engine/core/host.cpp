@@ -1,9 +1,10 @@
 // The host registry: the one host the engine talks to during a run.
 #include "engine/core/host.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "engine/core/messages.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ std::unique_ptr<host> installed;
 host& current_host() {
   // Precondition: has_host(). Going on without one would dereference null.
   if (!installed) {
-    std::fputs("plurimetra: no host installed\n", stderr);
+    report_line("no host installed");
     std::abort();
   }
   return *installed;

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/core/errors.h"
 #include "engine/core/host.h"
 
@@ -66,7 +66,7 @@ void close_file_channels() {
       channel = nullptr;
     }
   }
-  app_shutdown_hook();
+  if (const auto hook = engine::current_app_routines().app_shutdown_hook) hook();
 }
 
 text_value platform_info_query(const text_value& key) {
@@ -74,9 +74,12 @@ text_value platform_info_query(const text_value& key) {
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (upper == "COMPILED") return build_date_text();
-  if (upper == "HOSTID") return build_host_id_text();
-  if (upper == "VERSION") return build_version_text();
+  const app_routines& app = engine::current_app_routines();
+  text_value (*build_info)() = nullptr;
+  if (upper == "COMPILED") build_info = app.build_date_text;
+  if (upper == "HOSTID") build_info = app.build_host_id_text;
+  if (upper == "VERSION") build_info = app.build_version_text;
+  if (build_info != nullptr) return build_info();
   text_value answer;
   if (upper == "PLATFORM") {
     if (engine::has_host()) text_from_cstring(answer, engine::current_host().name());
@@ -121,7 +124,6 @@ Number boxes_overlap(Number x1, Number y1, Number w1, Number h1, Number x2, Numb
 
 namespace engine {
 
-int pending_exit_status() { return exit_status; }
 void set_pending_exit_status(int status) { exit_status = status; }
 bool end_under_way() { return end_started; }
 const std::string& executable_dir() { return executable_folder; }

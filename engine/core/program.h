@@ -31,13 +31,14 @@ Number set_current_dir(const text_value& folder);
 // returns at once.
 void end_program();
 
-// The engine's step of the shutdown that closes its eight file channels; its last action is
-// app_shutdown_hook().
+// The engine's step of the shutdown that closes its eight file channels; its last action is the
+// application's shutdown hook.
 void close_file_channels();
 
 // Answers a key, compared in upper case: "COMPILED", "HOSTID" and "VERSION" from the application's
-// build information; "PLATFORM" the host's name ("sdl2" or "headless"); "EXEPATH" the executable's
-// folder; "CURRENTDIR" the working directory. Any other key gives an empty text.
+// build-information routines (an empty text while none is handed over); "PLATFORM" the host's
+// name ("sdl2" or "headless"); "EXEPATH" the executable's folder; "CURRENTDIR" the working
+// directory. Any other key gives an empty text.
 text_value platform_info_query(const text_value& key);
 
 // Whole-pixel box test: 1 when the boxes share at least one column and one row. A width w above 0
@@ -47,9 +48,7 @@ Number boxes_overlap(Number x1, Number y1, Number w1, Number h1, Number x2, Numb
                      Number h2);
 
 namespace engine {
-// The exit status the process ends with if it ends now.
-int pending_exit_status();
-// Sets that status (fail_program records its code here).
+// Sets the exit status the process ends with (a failed fatal check records its code here).
 void set_pending_exit_status(int status);
 // True from the first call of end_program on.
 bool end_under_way();

@@ -2,12 +2,13 @@
 #include "engine/core/value_array.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <string>
 
 #include "engine/core/errors.h"
+#include "engine/core/messages.h"
 #include "engine/core/number_forms.h"
+#include "engine/core/program.h"
 
 namespace {
 
@@ -94,7 +95,12 @@ std::size_t check_index(const array_shape& table, int dimension, Number index) {
   double i = std::trunc(index);
   if (i < 0) i += size;
   if (i >= 0 && i < size) return static_cast<std::size_t>(i);
-  fail_program(error_index_out_of_range, index_error_text(table, dimension, index));
+  // A failed check: the diagnostic, then the error code, then the program's end, whose exit
+  // status is that code.
+  report_index_error(table, index, dimension);
+  set_error_code(error_index_out_of_range);
+  set_pending_exit_status(error_index_out_of_range);
+  end_program();
   return npos;
 }
 
@@ -120,8 +126,6 @@ void dim_text_array(text_array& table, Number d1, Number d2, Number d3, Number d
   dim_table(table, d1, d2, d3, d4);
 }
 
-void report_index_error(const engine::array_shape& table, Number index) {
-  const std::string line = "plurimetra: " + index_error_text(table, -1, index) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+void report_index_error(const engine::array_shape& table, Number index, int dimension) {
+  engine::report_line(index_error_text(table, dimension, index));
 }

@@ -57,13 +57,14 @@ Number dim_number_array(number_array& table, Number d1, Number d2, Number d3, Nu
 void dim_text_array(text_array& table, Number d1, Number d2, Number d3, Number d4);
 
 // Writes the failed index check's diagnostic (the table's name, its size and the bad index) as one
-// line on standard error.
-void report_index_error(const engine::array_shape& table, Number index);
+// line on standard error. `dimension` (from 0) names the dimension whose index failed in a table
+// of several; -1 gives the size of the whole table.
+void report_index_error(const engine::array_shape& table, Number index, int dimension = -1);
 
 namespace engine {
 // The index check: truncates toward zero, raises a negative index once by the dimension's size,
-// and returns the index when it then lies inside; otherwise reports it, sets code 9, ends the
-// program and returns `npos` (only when the end was already under way).
+// and returns the index when it then lies inside; otherwise report_index_error, error code 9 and
+// end_program (exit status 9), and returns `npos` (only when the end was already under way).
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 std::size_t check_index(const array_shape& table, int dimension, Number index);
 }  // namespace engine

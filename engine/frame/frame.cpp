@@ -7,10 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/draw/display_list.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/core/host.h"
+#include "engine/core/messages.h"
 #include "engine/frame/input.h"
 #include "engine/media/media.h"
 #include "engine/core/program.h"
@@ -114,11 +115,12 @@ void show_frame() {
 
 namespace engine {
 
-int run_program(std::unique_ptr<host> h) {
+int run_program(std::unique_ptr<host> h, const app_routines& app) {
   reset_program_state();
-  apply_project_settings();
+  set_app_routines(app);
+  if (app.apply_project_settings != nullptr) app.apply_project_settings();
   if (!h) {
-    std::fputs("plurimetra: cannot open a window: no host\n", stderr);
+    report_line("cannot open a window: no host");
     return 1;
   }
   const project_settings_record settings = project_settings;
@@ -129,8 +131,9 @@ int run_program(std::unique_ptr<host> h) {
   int width = 0;
   int height = 0;
   if (!window_side(settings.window_width, width) || !window_side(settings.window_height, height)) {
-    std::fprintf(stderr, "plurimetra: cannot open a window: size %g x %g is out of range\n",
-                 settings.window_width, settings.window_height);
+    char size[96];
+    std::snprintf(size, sizeof size, "%g x %g", settings.window_width, settings.window_height);
+    report_line(std::string("cannot open a window: size ") + size + " is out of range");
     return 1;
   }
   started_frame_rate = settings.frame_rate_limit;
@@ -158,10 +161,14 @@ int run_program(std::unique_ptr<host> h) {
   set_resource_release(&release_resources);
 
   try {
-    app_main();
+    // app_main ends only inside end_program; a missing or returning one ends the program as
+    // closing the window would.
+    if (app.app_main != nullptr) app.app_main();
+    end_program();
   } catch (const program_ended& end) {
     return end.status;
   }
+  return 0;  // end_program returned: the end was already under way
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "engine/core/app_routines.h"
+
 // Ends the pass's frame: waits while paused, polls keyboard and mouse, ends the program on Escape
 // or Alt+F4, handles the window's messages (typed characters queued; a close ends the program),
 // presents the frame, starts the next one from the background, waits for the next frame time
@@ -11,9 +13,9 @@ void show_frame();
 
 namespace engine {
 class host;
-// The program entry's work on the given host: apply_project_settings, the start-up (window from
-// the settings, working directory = the executable's folder, input ready, default font), then
-// app_main. Returns only on a headless host, once end_program has unwound back to it; the result
-// is the exit status.
-int run_program(std::unique_ptr<host> h);
+// The program entry's work on the given host with the application's routines: they are handed to
+// the engine, then apply_project_settings, the start-up (window from the settings, working
+// directory = the executable's folder, input ready, default font), then app_main. Returns only on
+// a headless host, once end_program has unwound back to it; the result is the exit status.
+int run_program(std::unique_ptr<host> h, const app_routines& app);
 }  // namespace engine

@@ -17,14 +17,15 @@
 
 #include "engine/host/sdl_scan_codes.h"
 #include "engine/host/utf8_text.h"
-#include "engine/host/x11_errors.h"
+#include "engine/core/messages.h"
 #include "engine/core/typed_chars.h"
+#include "engine/host/x11_errors.h"
 
 namespace engine {
 namespace {
 
 void report_no_window(const char* what) {
-  std::fprintf(stderr, "plurimetra: cannot open a window: %s: %s\n", what, SDL_GetError());
+  report_line(std::string("cannot open a window: ") + what + ": " + SDL_GetError());
 }
 
 class sdl_host final : public host {
@@ -50,7 +51,7 @@ class sdl_host final : public host {
     const bool shows_nothing = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                      std::strcmp(driver, "dummy") == 0);
     if (shows_nothing && (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
-      std::fputs("plurimetra: cannot open a window: no display to show it on\n", stderr);
+      report_line("cannot open a window: no display to show it on");
       release();
       return false;
     }
@@ -67,9 +68,8 @@ class sdl_host final : public host {
       release();
       if (!start_video(true) || !make_window(caption)) return false;
       if (SDL_GetWindowSurface(window_) == nullptr) {
-        std::fprintf(stderr,
-                     "plurimetra: cannot open a window: surface: %s; through a renderer: %s\n",
-                     direct_error.c_str(), SDL_GetError());
+        report_line("cannot open a window: surface: " + direct_error + "; through a renderer: " +
+                    SDL_GetError());
         release();
         return false;
       }

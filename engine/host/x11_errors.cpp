@@ -5,15 +5,21 @@
 #include <X11/Xproto.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "engine/core/messages.h"
+
 namespace engine {
 namespace {
 
 XErrorHandler previous_error_handler = nullptr;
+// The handler's line, made when the handlers are installed: the handler itself only writes it.
+std::string lost_connection_line;
 
 int on_lost_connection(Display*) {
   // Only async-signal-safe calls: Xlib may be anywhere inside a request here.
-  static const char line[] = "plurimetra: lost the connection to the display\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  [[maybe_unused]] const ssize_t written =
+      ::write(STDERR_FILENO, lost_connection_line.data(), lost_connection_line.size());
   ::_exit(1);
 }
 
@@ -28,6 +34,7 @@ int on_protocol_error(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void install_x11_error_handlers() {
+  lost_connection_line = program_name() + ": lost the connection to the display\n";
   XSetIOErrorHandler(on_lost_connection);
   const XErrorHandler previous = XSetErrorHandler(on_protocol_error);
   if (previous != on_protocol_error) previous_error_handler = previous;

@@ -35,7 +35,8 @@ app_run run_app(const std::vector<engine::scripted_frame>& script, bool capture_
                           last_error_code()});
   };
   run.status =
-      engine::run_program(std::make_unique<engine::headless_host>(options, run.record));
+      engine::run_program(std::make_unique<engine::headless_host>(options, run.record),
+                          plurimetra_routines);
   return run;
 }
 

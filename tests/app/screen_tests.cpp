@@ -33,11 +33,14 @@ TEST(Background, SeparatesTheQuadsWithABlackRowAndTheSeparatorLine) {
   const corner corners[] = {{0, 0, 30, 0, 10},     {0, 439, 10, 0, 30},   {479, 439, 0, 0, 10},
                             {479, 0, 0, 10, 30},   {0, 442, 10, 0, 30},   {0, 639, 0, 0, 10},
                             {479, 639, 30, 0, 10}, {479, 442, 0, 0, 10}};
+  // A corner pixel's centre lies half a pixel inside the quad, a fraction of a level from its
+  // vertex colour, which may round to the neighbouring level.
+  constexpr int gradient_step = 1;
   for (const corner& c : corners) {
     const std::uint32_t p = px(f, c.x, c.y);
-    EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), c.r, 1) << c.x << "," << c.y;
-    EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), c.g, 1) << c.x << "," << c.y;
-    EXPECT_NEAR(static_cast<int>(p & 0xFF), c.b, 1) << c.x << "," << c.y;
+    EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), c.r, gradient_step) << c.x << "," << c.y;
+    EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), c.g, gradient_step) << c.x << "," << c.y;
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), c.b, gradient_step) << c.x << "," << c.y;
   }
 }
 

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     }
   };
   engine::headless_record record;
-  const int status = engine::run_program(std::make_unique<engine::headless_host>(options, record));
+  const int status = engine::run_program(std::make_unique<engine::headless_host>(options, record),
+                                         plurimetra_routines);
 
   const long growth = peak - settled;
   std::printf("app_soak: %d passes, seed %u, status %d, memory after settling %ld bytes, growth %ld\n",

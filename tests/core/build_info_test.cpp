@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/core/app_hooks.h"
+#include "app/build_info.h"
 #include "engine/core/text.h"
 
 namespace {

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_hooks.h"
+#include "app/build_info.h"
+#include "engine/core/app_routines.h"
 #include "engine/core/errors.h"
 #include "engine/core/host.h"
 #include "fake_host.h"
+#include "named_program.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::reset_program_state();
+    core_test::name_the_program();
     start_dir_ = fs::current_path();
   }
   void TearDown() override {
@@ -34,6 +37,7 @@ class Program : public ::testing::Test {
     engine::remove_host();
     engine::set_resource_release(nullptr);
     engine::set_executable_dir("");
+    engine::set_app_routines({});
     engine::reset_program_state();
   }
   fs::path start_dir_;
@@ -77,6 +81,12 @@ TEST_F(Program, ErrorCodeIsTruncatedSafely) {
 TEST_F(Program, PlatformQuery) {
   engine::set_executable_dir("/opt/plurimetra");
   const auto ask = [](const char* key) { return std::string(platform_info_query(text_value(key)).view()); };
+  EXPECT_EQ(ask("VERSION"), "");  // no build information handed over yet
+  app_routines app;
+  app.build_date_text = build_date_text;
+  app.build_host_id_text = build_host_id_text;
+  app.build_version_text = build_version_text;
+  engine::set_app_routines(app);
   EXPECT_EQ(ask("compiled"), build_date_text().view());
   EXPECT_EQ(ask("Compiled").size(), 20u);
   EXPECT_EQ(ask("HOSTID"), PLURIMETRA_HOST_ID);

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_hooks.h"
+#include "engine/core/app_routines.h"
 #include "engine/core/errors.h"
 #include "engine/core/host.h"
 #include "engine/core/program.h"
 #include "fake_host.h"
+#include "named_program.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,7 @@ class Shutdown : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::reset_program_state();
+    core_test::name_the_program();
     start_dir_ = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "plurimetra-end-XXXXXX").string();
     root_ = mkdtemp(pattern.data());

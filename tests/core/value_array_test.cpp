@@ -13,6 +13,7 @@
 #include "engine/core/host.h"
 #include "engine/core/program.h"
 #include "fake_host.h"
+#include "named_program.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ constexpr double inf_v = std::numeric_limits<double>::infinity();
 
 class ValueArray : public ::testing::Test {
  protected:
-  void SetUp() override { engine::reset_program_state(); }
+  void SetUp() override {
+    engine::reset_program_state();
+    core_test::name_the_program();
+  }
   void TearDown() override {
     engine::remove_host();
     engine::reset_program_state();

@@ -4,14 +4,30 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/app_hooks.h"
 #include "engine/frame/frame.h"
-#include "engine/core/text.h"
+#include "tests/standin/standin_settings.h"
 
 namespace frame_test {
 
 namespace {
 int passes_begun = 0;
+
+void apply_project_settings() { ::standin::apply_settings(app().settings, app().name.c_str()); }
+
+[[noreturn]] void app_main() {
+  for (int pass = 0;; ++pass) {
+    passes_begun = pass + 1;
+    if (app().body) app().body(pass);
+    show_frame();
+  }
+}
+
+app_routines standin_routines() {
+  app_routines routines;
+  routines.apply_project_settings = apply_project_settings;
+  routines.app_main = app_main;
+  return routines;
+}
 }  // namespace
 
 standin& app() {
@@ -19,17 +35,7 @@ standin& app() {
   return s;
 }
 
-project_settings_record default_settings() {
-  project_settings_record s;
-  s.window_width = 480;
-  s.window_height = 640;
-  s.frame_rate_limit = 60;
-  s.full_screen = 0;
-  s.pointer_hidden = 0;
-  s.debug_mode = 0;
-  s.multisampling = 0;
-  return s;
-}
+project_settings_record default_settings() { return ::standin::window_settings(); }
 
 run_result run(std::vector<engine::scripted_frame> script, std::function<void(int)> body,
                project_settings_record settings, engine::headless_options options) {
@@ -40,7 +46,8 @@ run_result run(std::vector<engine::scripted_frame> script, std::function<void(in
   app().record = &result.record;
   options.script = std::move(script);
   result.status = engine::run_program(
-      std::make_unique<engine::headless_host>(std::move(options), result.record));
+      std::make_unique<engine::headless_host>(std::move(options), result.record),
+      standin_routines());
   result.passes = passes_begun;
   app().body = {};
   app().record = nullptr;
@@ -71,19 +78,3 @@ engine::scripted_frame pointer(int x, int y, int left, int right) {
 }
 
 }  // namespace frame_test
-
-void apply_project_settings() {
-  project_settings = frame_test::app().settings;
-  text_value name;
-  text_from_cstring(name, frame_test::app().name.c_str());
-  std::swap(app_name_text(), name);
-  text_release(name);
-}
-
-void app_main() {
-  for (int pass = 0;; ++pass) {
-    frame_test::passes_begun = pass + 1;
-    if (frame_test::app().body) frame_test::app().body(pass);
-    show_frame();
-  }
-}

@@ -18,7 +18,7 @@ struct standin {
   const engine::headless_record* record = nullptr;  // the running host's record, during a run
 };
 
-// The stand-in that apply_project_settings and app_main use; reset by run().
+// The stand-in that the run's settings routine and main routine use; reset by run().
 standin& app();
 
 struct run_result {

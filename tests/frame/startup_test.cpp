@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/draw/framebuffer.h"
+#include "engine/frame/frame.h"
 #include "engine/frame/input.h"
 #include "engine/core/program.h"
 #include "engine/core/typed_chars.h"
@@ -96,6 +98,20 @@ INSTANTIATE_TEST_SUITE_P(startup, unusable_size,
                                          std::pair{0.5, 640.0}, std::pair{480.0, 1e9},
                                          std::pair{nan_size, 640.0},
                                          std::pair{480.0, infinite_size}));
+
+// A program that hands over no routines (or a main routine that returns) ends as an orderly end
+// does, with the window made from the settings record as it stands.
+TEST(startup, WithoutRoutinesTheRunEndsInOrder) {
+  project_settings = default_settings();
+  engine::headless_record record;
+  engine::headless_options options;
+  options.script = {idle()};
+  const int status =
+      engine::run_program(std::make_unique<engine::headless_host>(options, record), app_routines{});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(record.exit_status, 0);
+  EXPECT_EQ(record.frames_presented, 0);
+}
 
 TEST(startup, EachRunStartsWithAnEmptyTypedQueue) {
   run({typed("abc"), idle()});  // the stand-in reads nothing: three characters left waiting

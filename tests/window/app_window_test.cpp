@@ -368,7 +368,8 @@ TEST_F(app_window, PickListsHoverAndThePanel) {
   ASSERT_TRUE(move(90, 163));
   ASSERT_TRUE(matches_headless("widths_row_3_hovered"));
   // The bar red 180, green 180, blue 50 at alpha 0.6 over black.
-  EXPECT_TRUE(pixel_near(shot_, bar_x, bar_y, rgb(108, 108, 30), 1));
+  constexpr int blend_rounding = 1;  // a blended channel may round to either neighbouring level
+  EXPECT_TRUE(pixel_near(shot_, bar_x, bar_y, rgb(108, 108, 30), blend_rounding));
   EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720"));
 
   // A target being typed when the pick comes.
@@ -406,10 +407,12 @@ TEST_F(app_window, PickListsHoverAndThePanel) {
   ASSERT_TRUE(move(240, 481));
   ASSERT_TRUE(matches_headless("panel_row_481"));
   const std::uint32_t bright = shot_.at(line_x, line_y);
+  constexpr double underline_gain = 235 * 0.3;  // 70.5
+  constexpr double gain_tolerance = 1.5;  // each of the two additive blends rounds on its own
   for (const int shift : {16, 8, 0}) {
     const int gain = channel(bright, shift) - channel(dim, shift);
-    EXPECT_GE(gain, 69) << hex(dim) << " to " << hex(bright);
-    EXPECT_LE(gain, 72) << hex(dim) << " to " << hex(bright);
+    EXPECT_GE(gain, underline_gain - gain_tolerance) << hex(dim) << " to " << hex(bright);
+    EXPECT_LE(gain, underline_gain + gain_tolerance) << hex(dim) << " to " << hex(bright);
   }
   ASSERT_TRUE(move(240, 470));
   ASSERT_TRUE(matches_headless("panel_left"));

@@ -25,7 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string lost_display_line = "plurimetra: lost the connection to the display\n";
+// Messages lead with the program's name: the stand-in's title in lower case.
+const std::string lost_display_line = "windowstandin: lost the connection to the display\n";
 // How long the program may take to end once its display has gone.
 constexpr milliseconds lost_display_limit = 2s;
 

@@ -15,12 +15,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/core/app_hooks.h"
 #include "engine/frame/frame.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/frame/input.h"
 #include "engine/core/program.h"
 #include "engine/core/typed_chars.h"
+#include "engine/host/sdl_host.h"
+#include "tests/standin/standin_settings.h"
 
 namespace {
 
@@ -39,23 +40,13 @@ void box(engine::framebuffer& f, int x0, int y0, std::uint32_t colour) {
   }
 }
 
-}  // namespace
-
 void apply_project_settings() {
-  project_settings.window_width = 480;
-  project_settings.window_height = 640;
-  project_settings.frame_rate_limit = 60;
-  project_settings.full_screen = 0;
-  project_settings.pointer_hidden = 1;
-  project_settings.debug_mode = 0;
-  project_settings.multisampling = 0;
-  text_value name;
-  text_from_cstring(name, "WindowStandin");
-  std::swap(app_name_text(), name);
-  text_release(name);
+  project_settings_record settings = standin::window_settings();
+  settings.pointer_hidden = 1;
+  standin::apply_settings(settings, "WindowStandin");
 }
 
-void app_main() {
+[[noreturn]] void app_main() {
   show_system_pointer(1);
   unsigned last = 0;
   unsigned count = 0;
@@ -88,4 +79,13 @@ void app_main() {
         rgb(static_cast<unsigned>(mx / 2), static_cast<unsigned>(my / 3), left != 0 ? 255 : 0));
     show_frame();
   }
+}
+
+}  // namespace
+
+int main() {
+  app_routines routines;
+  routines.apply_project_settings = apply_project_settings;
+  routines.app_main = app_main;
+  return engine::run_program(engine::make_sdl_host(), routines);
 }
