@@ -24,12 +24,16 @@ int last_error_code() { return last_code; }
 
 namespace engine {
 
-void fail_program(int code, std::string_view message) {
+void print_error_line(std::string_view message) {
   // One write, so the line stays whole even when stderr is shared.
   std::string line = "plurimetra: ";
   line.append(message).push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+}
+
+void fail_program(int code, std::string_view message) {
+  print_error_line(message);
   set_error_code(code);
   set_pending_exit_status(code);
   end_program();

@@ -20,6 +20,8 @@ void set_error_code(Number code);
 int last_error_code();
 
 namespace engine {
+// Writes "plurimetra: ", the message and a newline on standard error in one write.
+void print_error_line(std::string_view message);
 // Ends the program after a failed fatal check: writes `message` as one line on standard error,
 // sets the last-error code and ends through end_program with that code as the exit status. Returns
 // only when the end is already under way (see end_program), so callers must not go on as if the
