@@ -49,7 +49,12 @@ std::string shown_path(const std::string& file) {
 // One line on standard error for a media file that was refused: the file, the loader's reason
 // and what the program does instead.
 void report_refused(const text_value& file, const std::string& why, const char* instead) {
-  engine::print_error_line(shown_path(file.c_str()) + ": " + why + "; " + instead);
+  std::string name = shown_path(file.c_str());
+  // A control character in the name (a line feed, say) would break the one line apart.
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  engine::print_error_line(name + ": " + why + "; " + instead);
 }
 
 // Counts every change of a slot's contents, so that drawing can tell that a font or an image it
