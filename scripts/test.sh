@@ -46,7 +46,7 @@ for fuzzer in build/sanitize/fuzz/*/fuzz_*; do
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
-  # Further seed folders, one path a line relative to the checkout (the shared PNG corpus, say).
+  # Further seed folders, one path a line relative to the checkout (the PNG test corpus, say).
   if [ -f "$seeds.dirs" ]; then
     while read -r extra; do
       [ -n "$extra" ] && [ -d "$extra" ] && cp -r "$extra/." "$work/"

@@ -293,6 +293,17 @@ bool decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t colour
     why = "file too large";
     return false;
   }
+  // The size is checked here as well as by libpng so that the reason names it: libpng's own
+  // limit says only "Invalid IHDR data".
+  if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    const std::uint32_t width = png_get_uint_32(data + 16);
+    const std::uint32_t height = png_get_uint_32(data + 20);
+    if (width > max_image_side || height > max_image_side ||
+        std::uint64_t{width} * height > max_image_pixels) {
+      why = std::to_string(width) + " x " + std::to_string(height) + " pixels is over the limit";
+      return false;
+    }
+  }
 
   png_source source{data, size, 0, ~std::uint64_t{0}, 0, {}};
   png_structp png =

@@ -2,11 +2,15 @@
 #include "engine/media/media.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/errors.h"
+#include "engine/core/messages.h"
+#include "engine/core/program.h"
 
 namespace {
 
@@ -20,6 +24,38 @@ int current_font_slot = 0;
 int slot_index(Number slot, int count) {
   if (!(slot > -1.0 && slot < count)) return -1;
   return static_cast<int>(slot);
+}
+
+// The file as the user finds it: relative to the program's folder when it lies inside it (so
+// "Media/sans.png"), otherwise as a full path.
+std::string shown_path(const std::string& file) {
+  namespace fs = std::filesystem;
+  if (file.empty()) return "\"\"";
+  std::error_code error;
+  fs::path full = fs::path(file);
+  if (full.is_relative()) {
+    const fs::path here = fs::current_path(error);
+    if (error) return file;
+    full = here / full;
+  }
+  full = full.lexically_normal();
+  const std::string& program_folder = engine::executable_dir();
+  if (!program_folder.empty()) {
+    const fs::path inside = full.lexically_relative(fs::path(program_folder).lexically_normal());
+    if (!inside.empty() && *inside.begin() != "..") return inside.string();
+  }
+  return full.string();
+}
+
+// One line on standard error for a media file that was refused: the file, the loader's reason
+// and what the program does instead.
+void report_refused(const text_value& file, const std::string& why, const char* instead) {
+  std::string name = shown_path(file.c_str());
+  // A control character in the name (a line feed, say) would break the one line apart.
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  engine::report_line(name + ": " + why + "; " + instead);
 }
 
 // Counts every change of a slot's contents, so that drawing can tell that a font or an image it
@@ -46,7 +82,9 @@ void load_font(const text_value& file, Number slot) {
       font_slots[index] = std::make_unique<const engine::bitmap_font>(std::move(font));
       return;
     }
+    why = "too small for a font";
   }
+  report_refused(file, why, "the built-in font");
   set_error_code(error_file_not_found);
 }
 
@@ -62,6 +100,7 @@ void load_sprite(const text_value& file, Number slot) {
   engine::image_rgba image;
   std::string why;
   if (!engine::load_png_file(file.c_str(), engine::sprite_colour_key, image, why)) {
+    report_refused(file, why, "not shown");
     set_error_code(error_file_not_found);
     return;
   }

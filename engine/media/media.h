@@ -13,10 +13,12 @@
 
 // Sets code 0, makes the slot (0-31) the current font at once and loads the file, relative to the
 // working directory, as a font image with the font colour key. When the file is missing or cannot
-// be decoded, code 3 and the slot gets the built-in font. A bad slot sets code 7 and does nothing.
+// be decoded, code 3, a line on standard error naming the file and the reason, and the slot gets
+// the built-in font. A bad slot sets code 7 and does nothing.
 void load_font(const text_value& file, Number slot);
-// Sets code 0, empties the slot and loads the image with the sprite colour key; on failure code 3
-// and the slot stays empty. A bad slot sets code 7.
+// Sets code 0, empties the slot and loads the image with the sprite colour key; on failure code 3,
+// a line on standard error naming the file and the reason, and the slot stays empty. A bad slot
+// sets code 7.
 void load_sprite(const text_value& file, Number slot);
 // Makes the slot (0-31) the current font; a bad slot sets code 7 and changes nothing.
 void select_font(Number slot);

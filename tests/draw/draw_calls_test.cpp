@@ -1,10 +1,13 @@
 // The public drawing calls: Number arguments, the alpha mode, polygon batches, sprite slots and
 // printing with the current font.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "engine/media/media.h"
 #include "engine/draw/raster.h"
 #include "pixel_check.h"
+#include "png_fixture.h"
 
 namespace {
 
@@ -215,12 +219,35 @@ TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
       draw_test::frames_equal(engine::screen(), draw_test::make_frame(64, 24), "NaN position"));
 }
 
+// A 12 x 10 RGBA picture whose colours and alpha change from pixel to pixel, alpha 0 and 255
+// included, so that both the position and the blending show.
+media_test::bytes sprite_png() {
+  media_test::png_spec picture;
+  picture.width = 12;
+  picture.height = 10;
+  picture.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const int i = y * picture.width + x;
+      const int alpha = x == 0 ? 0 : y == 0 ? 255 : i * 53 % 256;
+      for (int sample : {x * 21, y * 27, i * 37 % 256, alpha})
+        picture.samples.push_back(static_cast<std::uint16_t>(sample));
+    }
+  return media_test::encode_png(picture);
+}
+
 TEST_F(DrawCalls, SpritesComeFromTheirSlot) {
   engine::reset_screen(40, 30);
-  text_value file(PLURIMETRA_TESTDATA "/png/suite/basn6a08.png");  // 32 x 32 RGBA
-  load_sprite(file, 3);
+  char folder[] = "/tmp/draw_calls_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/sprite.png";
+  media_test::write_file(path, sprite_png());
+  load_sprite(text_value(path), 3);
+  std::filesystem::remove_all(folder);
   const engine::image_rgba* image = engine::sprite_image(3);
   ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width, 12);
+  ASSERT_EQ(image->height, 10);
   set_alpha_mode(-1);
   draw_sprite(3, -5.7, 2.2);
   engine::framebuffer expected = draw_test::make_frame(40, 30);

@@ -12,6 +12,7 @@
 #include "engine/core/errors.h"
 #include "engine/media/media.h"
 #include "png_fixture.h"
+#include "tests/core/named_program.h"
 
 namespace {
 
@@ -115,6 +116,37 @@ TEST_F(MediaSlots, AFailedFontLoadPutsTheBuiltInFontInTheSlotAndKeepsItCurrent) 
     EXPECT_TRUE(current_is_builtin()) << "slot 7 is current and holds the built-in font";
     select_font(3);
     EXPECT_FALSE(current_is_builtin());
+  }
+}
+
+// Each refused file gives one line on standard error: the file, the reason, what is used instead.
+// A good file gives none.
+TEST_F(MediaSlots, ARefusedFileIsNamedOnStandardError) {
+  struct refusal {
+    bool font;
+    std::string_view file;
+    std::string line;  // after "plurimetra: " and the folder; empty: none
+  };
+  const refusal cases[] = {
+      {true, "font.png", ""},
+      {false, "sprite.png", ""},
+      {true, "missing.png", "missing.png: file not found; the built-in font"},
+      {true, "tiny.png", "tiny.png: too small for a font; the built-in font"},
+      {false, "garbage.png", "garbage.png: not a PNG; not shown"},
+      {false, ".", ": not a file; not shown"},
+      {false, "line\nfeed.png", "line?feed.png: file not found; not shown"},
+  };
+  core_test::name_the_program();
+  for (const refusal& c : cases) {
+    SCOPED_TRACE(std::string(c.file));
+    testing::internal::CaptureStderr();
+    if (c.font) {
+      load_font(name(c.file), 1);
+    } else {
+      load_sprite(name(c.file), 1);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.line.empty() ? "" : "plurimetra: " + dir_ + "/" + c.line + "\n");
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using media_test::bytes;
 
-const fs::path corpus = fs::path(PLURIMETRA_TESTDATA) / "png";
+const fs::path corpus = PLURIMETRA_PNG_CORPUS;
 
 std::vector<fs::path> pngs_in(const fs::path& folder) {
   std::vector<fs::path> files;

@@ -189,22 +189,25 @@ struct header_case {
   std::uint32_t width, height;
   int bit_depth, colour_type;
   const char* what;
+  const char* reason;  // null: any reason
 };
 
 TEST(PngHostile, HeadersBeyondTheLimitsAreRefused) {
   const header_case cases[] = {
-      {0x7FFFFFFF, 0x7FFFFFFF, 8, 6, "absurd size"},
-      {0xFFFFFFFF, 1, 8, 0, "width past 2^31"},
-      {8193, 1, 8, 0, "one column over the side limit"},
-      {1, 8193, 8, 0, "one row over the side limit"},
-      {8192, 8192, 8, 6, "within the sides, over the pixel limit"},
-      {4097, 4096, 8, 0, "just over the pixel limit"},
-      {4096, 4096, 16, 6, "at the pixel limit with a few bytes of data"},
-      {0, 10, 8, 0, "zero width"},
-      {10, 0, 8, 0, "zero height"},
-      {4, 4, 7, 0, "bad bit depth"},
-      {4, 4, 8, 5, "bad colour type"},
-      {4, 4, 16, 3, "16-bit palette"},
+      {0x7FFFFFFF, 0x7FFFFFFF, 8, 6, "absurd size",
+       "2147483647 x 2147483647 pixels is over the limit"},
+      {0xFFFFFFFF, 1, 8, 0, "width past 2^31", "4294967295 x 1 pixels is over the limit"},
+      {8193, 1, 8, 0, "one column over the side limit", "8193 x 1 pixels is over the limit"},
+      {1, 8193, 8, 0, "one row over the side limit", "1 x 8193 pixels is over the limit"},
+      {8192, 8192, 8, 6, "within the sides, over the pixel limit",
+       "8192 x 8192 pixels is over the limit"},
+      {4097, 4096, 8, 0, "just over the pixel limit", "4097 x 4096 pixels is over the limit"},
+      {4096, 4096, 16, 6, "at the pixel limit with a few bytes of data", nullptr},
+      {0, 10, 8, 0, "zero width", nullptr},
+      {10, 0, 8, 0, "zero height", nullptr},
+      {4, 4, 7, 0, "bad bit depth", nullptr},
+      {4, 4, 8, 5, "bad colour type", nullptr},
+      {4, 4, 16, 3, "16-bit palette", nullptr},
   };
   for (const header_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +219,11 @@ TEST(PngHostile, HeadersBeyondTheLimitsAreRefused) {
           media_test::make_chunk("IDAT", media_test::zlib_compress(raw)),
           media_test::make_chunk("IEND", {})})
       file.insert(file.end(), chunk.begin(), chunk.end());
-    EXPECT_FALSE(decodes(file));
+    std::string why;
+    EXPECT_FALSE(decodes(file, &why));
+    if (c.reason != nullptr) {
+      EXPECT_EQ(why, c.reason);
+    }
   }
 }
 

@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "png_fixture.h"
 #include "tests/app/app_harness.h"
 #include "xvfb_session.h"
 #include "xwd_image.h"
@@ -423,15 +425,30 @@ TEST_F(app_window, PickListsHoverAndThePanel) {
 }
 
 // The program beside missing or broken media: the built-in font, the title only when its file is
-// good, and the loop running on.
+// good, the loop running on, and one line on standard error for each file it could not use.
+// Writes a media file in `place` from the real one; null: no file.
+using media_file = std::function<void(const fs::path& place, const fs::path& real)>;
+
 struct media_case {
   const char* name;
   bool media_folder;
-  std::function<std::string(const std::string&)> font;  // the real font's bytes to the file's
-  bool title;
+  media_file font;
+  media_file title;
+  bool title_shown;
+  std::vector<std::string> messages;  // the program's "plurimetra:" lines, in order
 };
 
 void PrintTo(const media_case& c, std::ostream* os) { *os << c.name; }
+
+// The lines of the text that start with `prefix`.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
 
 class app_window_media : public app_window, public testing::WithParamInterface<media_case> {};
 
@@ -441,13 +458,12 @@ TEST_P(app_window_media, RunsOnWithTheBuiltInFont) {
   const fs::path real_media = fs::path(PLURIMETRA_PATH).parent_path() / "Media";
   if (c.media_folder) {
     fs::create_directories(own_folder_ / "Media");
-    std::ofstream(own_folder_ / "Media" / "sans.png", std::ios::binary)
-        << c.font(file_text((real_media / "sans.png").string()));
-    if (c.title) fs::copy_file(real_media / "title.png", own_folder_ / "Media" / "title.png");
+    for (const auto& [make, name] : {std::pair{c.font, "sans.png"}, std::pair{c.title, "title.png"}})
+      if (make) make(own_folder_ / "Media" / name, real_media / name);
   }
   ASSERT_TRUE(start(program));
   ASSERT_TRUE(matches_headless("first_frame"));
-  EXPECT_EQ(title_area_is_bare(shot_), !c.title);
+  EXPECT_EQ(title_area_is_bare(shot_), !c.title_shown);
   EXPECT_TRUE(box_shows(shot_, field_boxes[0], "720", ""));
   EXPECT_TRUE(box_shows(shot_, ratio_box, "1.250", ""));
 
@@ -455,27 +471,58 @@ TEST_P(app_window_media, RunsOnWithTheBuiltInFont) {
   ASSERT_TRUE(matches_headless("panel_hovered"));
   ASSERT_TRUE(x_->xdo({"key", "Escape"}));
   EXPECT_TRUE(ended_with_status_zero());
+  EXPECT_EQ(lines_starting(file_text(log_), "plurimetra:"), c.messages) << program_log();
 }
 
-std::string garbage(const std::string&) {
+void copy_of(const fs::path& place, const fs::path& real) { fs::copy_file(real, place); }
+
+void first_half(const fs::path& place, const fs::path& real) {
+  const std::string bytes = file_text(real.string());
+  std::ofstream(place, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+}
+
+void garbage(const fs::path& place, const fs::path&) {
   std::string bytes(4096, '\0');
   std::uint32_t state = 12345;
   for (char& b : bytes) {
     state = state * 1103515245u + 12345u;
     b = static_cast<char>(state >> 24);
   }
-  return bytes;
+  std::ofstream(place, std::ios::binary) << bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(window, app_window_media,
-                         testing::Values(media_case{"NoMediaFolder", false, nullptr, false},
-                                         media_case{"TruncatedFont", true,
-                                                    [](const std::string& real) {
-                                                      return real.substr(0, real.size() / 2);
-                                                    },
-                                                    true},
-                                         media_case{"GarbageFont", true, garbage, true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+void a_folder(const fs::path& place, const fs::path&) { fs::create_directory(place); }
+
+// A sound header of 60000 by 60000 pixels over a few bytes of image data.
+void oversized(const fs::path& place, const fs::path&) {
+  media_test::bytes file = media_test::png_signature();
+  for (const media_test::bytes& chunk :
+       {media_test::make_chunk("IHDR", media_test::ihdr_data(60000, 60000, 8, 6)),
+        media_test::make_chunk("IDAT", media_test::zlib_compress(media_test::bytes(64, 0))),
+        media_test::make_chunk("IEND", {})})
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  media_test::write_file(place.string(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    window, app_window_media,
+    testing::Values(
+        // Without its Media folder the program stays in its own folder and looks there.
+        media_case{"NoMediaFolder", false, nullptr, nullptr, false,
+                   {"plurimetra: sans.png: file not found; the built-in font",
+                    "plurimetra: title.png: file not found; not shown"}},
+        media_case{"EmptyMediaFolder", true, nullptr, nullptr, false,
+                   {"plurimetra: Media/sans.png: file not found; the built-in font",
+                    "plurimetra: Media/title.png: file not found; not shown"}},
+        media_case{"TruncatedFont", true, first_half, copy_of, true,
+                   {"plurimetra: Media/sans.png: truncated; the built-in font"}},
+        media_case{"GarbageFont", true, garbage, copy_of, true,
+                   {"plurimetra: Media/sans.png: not a PNG; the built-in font"}},
+        media_case{"FolderForFontOversizedTitle", true, a_folder, oversized, false,
+                   {"plurimetra: Media/sans.png: not a file; the built-in font",
+                    "plurimetra: Media/title.png: 60000 x 60000 pixels is over the limit; not "
+                    "shown"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Ways to end the program from outside besides Escape; no window manager runs, so the program
 // itself must notice Alt+F4.

@@ -51,8 +51,10 @@ TEST(window, TypedTextKeysPointerPauseAndEscapeInARealWindow) {
   EXPECT_TRUE(w.shows(win, expected_picture(s), "pointer"));
   ASSERT_TRUE(w.xdo({"windowfocus", "--sync", win}));
 
-  // UTF-8 text: a, Z, e acute (Latin-1 0xE9), the euro sign (no Latin-1 byte: dropped), b.
-  ASSERT_TRUE(w.xdo({"type", "--delay", "30", "aZ\xC3\xA9\xE2\x82\xAC" "b"}));
+  // Text: a, Z, e acute (Latin-1 0xE9), the euro sign (no Latin-1 byte: dropped), b. The two
+  // keysyms that the default keyboard map lacks get keys of their own first.
+  ASSERT_TRUE(w.map_keysyms({"eacute", "EuroSign"}));
+  ASSERT_TRUE(w.xdo({"key", "--delay", "30", "a", "Z", "eacute", "EuroSign", "b"}));
   for (const unsigned byte : {0x61u, 0x5Au, 0xE9u, 0x62u}) s.typed(byte);
   EXPECT_TRUE(w.shows(win, expected_picture(s), "typed_text"));
 

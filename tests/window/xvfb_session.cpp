@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace window_test {
 
@@ -32,7 +34,7 @@ std::string hex(std::uint32_t v) {
 }
 
 std::string missing_x_tool() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "xmodmap"}) {
     if (!on_path(tool)) return tool;
   }
   return {};
@@ -160,6 +162,66 @@ testing::AssertionResult window_session::titled(const std::string& window,
     std::this_thread::sleep_for(50ms);
   }
   return testing::AssertionFailure() << "title \"" << name << "\" instead of \"" << title << "\"";
+}
+
+namespace {
+
+// The server's keyboard map as xmodmap prints it: each keycode with its keysym names.
+testing::AssertionResult read_keymap(const std::vector<std::string>& env,
+                                     std::vector<std::pair<int, std::vector<std::string>>>& map) {
+  const tool_result r = run_tool({"xmodmap", "-pke"}, env, tool_timeout);
+  if (!r.finished || r.exit_code != 0) {
+    return testing::AssertionFailure() << "xmodmap -pke failed: " << r.err;
+  }
+  map.clear();
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string keycode, equals;
+    int code = 0;
+    if (!(words >> keycode >> code >> equals) || keycode != "keycode" || equals != "=") continue;
+    std::vector<std::string> keysyms;
+    for (std::string keysym; words >> keysym;) keysyms.push_back(keysym);
+    map.emplace_back(code, std::move(keysyms));
+  }
+  return testing::AssertionSuccess();
+}
+
+bool has_keysym(const std::vector<std::pair<int, std::vector<std::string>>>& map,
+                const std::string& keysym) {
+  return std::any_of(map.begin(), map.end(), [&](const auto& key) {
+    return std::find(key.second.begin(), key.second.end(), keysym) != key.second.end();
+  });
+}
+
+}  // namespace
+
+testing::AssertionResult window_session::map_keysyms(const std::vector<std::string>& keysyms) {
+  std::vector<std::pair<int, std::vector<std::string>>> map;
+  if (auto r = read_keymap(env_, map); !r) return r;
+  std::vector<std::string> argv{"xmodmap"};
+  auto spare = map.begin();
+  for (const std::string& keysym : keysyms) {
+    if (has_keysym(map, keysym)) continue;
+    // Keycode 8 is no key on an XKB keyboard.
+    spare = std::find_if(spare, map.end(),
+                         [](const auto& key) { return key.first > 8 && key.second.empty(); });
+    if (spare == map.end()) return testing::AssertionFailure() << "no spare keycode for " << keysym;
+    argv.insert(argv.end(), {"-e", "keycode " + std::to_string(spare->first) + " = " + keysym});
+    ++spare;
+  }
+  if (argv.size() == 1) return testing::AssertionSuccess();
+  const tool_result r = run_tool(argv, env_, tool_timeout);
+  if (!r.finished || r.exit_code != 0) {
+    return testing::AssertionFailure() << "xmodmap failed: " << r.err;
+  }
+  if (auto check = read_keymap(env_, map); !check) return check;
+  for (const std::string& keysym : keysyms) {
+    if (!has_keysym(map, keysym)) {
+      return testing::AssertionFailure() << "xmodmap did not map " << keysym;
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 }  // namespace window_test

@@ -33,7 +33,7 @@ std::string first_line(const std::string& s);
 std::string file_text(const std::string& path);
 std::string hex(std::uint32_t v);
 
-// The first of Xvfb, xdotool and xwd that is not on PATH; empty when all are there.
+// The first of Xvfb, xdotool, xwd and xmodmap that is not on PATH; empty when all are there.
 std::string missing_x_tool();
 
 // The NAME=value entries that put a program or a tool on the display.
@@ -70,6 +70,11 @@ class window_session {
                                  picture* got = nullptr);
   // Waits until the window's title is exactly `title`.
   testing::AssertionResult titled(const std::string& window, const std::string& title);
+  // Puts each keysym that no key has yet on a keycode of its own, so that xdotool sends it as it
+  // sends any other key. Left unmapped, xdotool maps a spare keycode for the one key and restores
+  // the map at once, and a program that reads the key after that finds no character on it. Xvfb
+  // resets the map when its last client leaves: call this while the program is connected.
+  testing::AssertionResult map_keysyms(const std::vector<std::string>& keysyms);
 
  private:
   std::vector<std::string> env_;
