@@ -1,4 +1,5 @@
-// The window stand-in as a citizen of the desktop, under Xvfb: it lets the screen saver come on
+// The window host as a citizen of the desktop, under Xvfb, in the stand-in and in the calculator
+// itself: it lets the screen saver come on
 // and asks nothing of the compositor, opens its window on screens of other depths, ends promptly
 // with status 1 when its display goes, and ends in order on SIGTERM and SIGINT.
 #include <gtest/gtest.h>
@@ -25,8 +26,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Messages lead with the program's name: the stand-in's title in lower case.
-const std::string lost_display_line = "windowstandin: lost the connection to the display\n";
+// A program that the tests start: its file and its window's title. Its messages lead with its
+// name, the title in lower case.
+struct program_under_test {
+  const char* path;
+  const char* title;
+  const char* lost_display_line;
+};
+const program_under_test standin{WINDOW_STANDIN_PATH, standin_title,
+                                 "windowstandin: lost the connection to the display\n"};
+const program_under_test plurimetra{PLURIMETRA_PATH, "Plurimetra",
+                                    "plurimetra: lost the connection to the display\n"};
 // How long the program may take to end once its display has gone.
 constexpr milliseconds lost_display_limit = 2s;
 
@@ -35,7 +45,8 @@ class standin_window : public testing::Test {
  protected:
   // Starts Xvfb with `screen` and the stand-in on it, and waits for its window. `lsan_options`
   // are added to the program's LeakSanitizer options (under the sanitizers).
-  void start(const std::string& screen = "1024x768x24", const std::string& lsan_options = "") {
+  void start(const std::string& screen = "1024x768x24", const std::string& lsan_options = "",
+             const program_under_test& program = standin) {
     const std::string missing = missing_x_tool();
     if (!missing.empty()) GTEST_SKIP() << missing << " is not installed; scripts/setup.sh installs it";
     server_ = std::make_unique<xvfb_server>(screen);
@@ -49,10 +60,10 @@ class standin_window : public testing::Test {
     for (std::string& e : env) {
       if (!lsan_options.empty() && e.starts_with("LSAN_OPTIONS=")) e += ":" + lsan_options;
     }
-    program_ = std::make_unique<child_process>(std::vector<std::string>{WINDOW_STANDIN_PATH}, env,
+    program_ = std::make_unique<child_process>(std::vector<std::string>{program.path}, env,
                                                x_support::child_streams::stderr_to(log_));
     ASSERT_TRUE(program_->started());
-    ASSERT_TRUE(x_->find_window(standin_title, win_));
+    ASSERT_TRUE(x_->find_window(program.title, win_));
   }
 
   void TearDown() override {
@@ -61,12 +72,12 @@ class standin_window : public testing::Test {
     if (!log_.empty()) std::filesystem::remove(log_);
   }
 
-  // Focus on the root window: the stand-in pauses and blocks on window messages.
-  void pause() {
+  // Focus on the root window: the program pauses and blocks on window messages.
+  void pause(const char* title = standin_title) {
     std::string roots;
     ASSERT_TRUE(x_->xdo({"search", "--maxdepth", "0", "--name", ""}, &roots));
     ASSERT_TRUE(x_->xdo({"windowfocus", "--sync", first_line(roots)}));
-    ASSERT_TRUE(x_->titled(win_, std::string(standin_title) + " <pause>"));
+    ASSERT_TRUE(x_->titled(win_, std::string(title) + " <pause>"));
   }
 
   // The program has ended within `limit` with exit status `want` and is no longer there.
@@ -179,6 +190,7 @@ struct loss_case {
   bool paused;
   bool sigterm;
   const char* screen = "1024x768x24";
+  const program_under_test* program = &standin;
 };
 
 void PrintTo(const loss_case& c, std::ostream* os) { *os << c.name; }
@@ -186,18 +198,19 @@ void PrintTo(const loss_case& c, std::ostream* os) { *os << c.name; }
 class display_loss : public standin_window, public testing::WithParamInterface<loss_case> {};
 
 TEST_P(display_loss, EndsTheProgramAtOnceWithStatusOneAndOneLine) {
-  ASSERT_NO_FATAL_FAILURE(start(GetParam().screen));
+  const program_under_test& program = *GetParam().program;
+  ASSERT_NO_FATAL_FAILURE(start(GetParam().screen, "", program));
   if (GetParam().paused) {
-    ASSERT_NO_FATAL_FAILURE(pause());
+    ASSERT_NO_FATAL_FAILURE(pause(program.title));
   } else {
-    ASSERT_TRUE(x_->titled(win_, standin_title));
+    ASSERT_TRUE(x_->titled(win_, program.title));
   }
   // The server is gone (ended and reaped) before the signal comes, so the shutdown that the
   // signal starts meets the dead connection too.
   server_->stop();
   if (GetParam().sigterm) ::kill(program_->pid(), SIGTERM);
   EXPECT_TRUE(ended_with(1, lost_display_limit));
-  EXPECT_EQ(file_text(log_), lost_display_line);
+  EXPECT_EQ(file_text(log_), program.lost_display_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(window, display_loss,
@@ -207,7 +220,12 @@ INSTANTIATE_TEST_SUITE_P(window, display_loss,
                                          loss_case{"WithSigtermInThePause", true, true},
                                          // The window surface served by SDL's renderer.
                                          loss_case{"ThroughTheRenderer", false, false,
-                                                   "1024x768x30"}),
+                                                   "1024x768x30"},
+                                         // The calculator itself, in its loop and paused.
+                                         loss_case{"TheProgramInItsFrameLoop", false, false,
+                                                   "1024x768x24", &plurimetra},
+                                         loss_case{"TheProgramPaused", true, true, "1024x768x24",
+                                                   &plurimetra}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A signal to end while the display lives: the orderly end, status 0, nothing on standard error.
