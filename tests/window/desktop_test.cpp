@@ -1,7 +1,7 @@
 // The window host as a citizen of the desktop, under Xvfb, in the stand-in and in the calculator
-// itself: it lets the screen saver come on
-// and asks nothing of the compositor, opens its window on screens of other depths, ends promptly
-// with status 1 when its display goes, and ends in order on SIGTERM and SIGINT.
+// itself: it lets the screen saver come on and asks nothing of the compositor, opens its window on
+// screens of other depths, ends promptly with status 1 when its display goes, and ends in order on
+// SIGTERM and SIGINT.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
