@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
 #include "engine/host/headless_host.h"
 
 namespace figures {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/app_hooks.h"
-#include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
 #include "engine/core/text.h"
 
 namespace frame_test {

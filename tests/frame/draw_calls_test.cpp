@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/draw.h"
+#include "engine/core/framebuffer.h"
+#include "engine/draw/glyphs.h"
+#include "engine/draw/spans.h"
+#include "engine/frame/draw_calls.h"
+#include "engine/frame/frame.h"
 #include "engine/media/font.h"
-#include "engine/draw/framebuffer.h"
 #include "engine/media/media.h"
-#include "engine/draw/raster.h"
-#include "pixel_check.h"
+#include "tests/draw/pixel_check.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 class DrawCalls : public testing::Test {
  protected:
   void SetUp() override {
-    engine::reset_screen(8, 6);
+    engine::reset_frame(8, 6);
     engine::reset_drawing_state();
     engine::reset_media();
   }
   void TearDown() override {
-    engine::reset_screen(480, 640);
+    engine::reset_frame(480, 640);
     engine::reset_drawing_state();
     engine::reset_media();
   }
@@ -117,7 +119,7 @@ void draw_quad(const quad_vertex (&q)[4], bool as_count) {
 }
 
 TEST_F(DrawCalls, BackgroundQuadsCoverTheirRowsOnceAndLeaveRow440Black) {
-  engine::reset_screen(480, 640);
+  engine::reset_frame(480, 640);
   set_alpha_mode(1);  // additive blue 1: the count of triangles over each pixel
   draw_quad(upper_quad, true);
   draw_quad(lower_quad, true);
@@ -127,7 +129,7 @@ TEST_F(DrawCalls, BackgroundQuadsCoverTheirRowsOnceAndLeaveRow440Black) {
 }
 
 TEST_F(DrawCalls, BackgroundQuadsShowTheirCornerColours) {
-  engine::reset_screen(480, 640);
+  engine::reset_frame(480, 640);
   draw_quad(upper_quad, false);
   draw_quad(lower_quad, false);
   const engine::framebuffer& s = engine::screen();
@@ -190,7 +192,7 @@ TEST_F(DrawCalls, ABatchKeepsAtMost65536Vertices) {
 }
 
 TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
-  engine::reset_screen(64, 24);
+  engine::reset_frame(64, 24);
   const text_value text("Ab1");
   struct row {
     double x, y, proportional;
@@ -201,7 +203,7 @@ TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
     std::fill(engine::screen().pixels.begin(), engine::screen().pixels.end(), 0u);
     print_text(text, r.x, r.y, r.proportional);
     engine::framebuffer expected = draw_test::make_frame(64, 24);
-    engine::draw_text_with(expected, engine::current_font(), "Ab1", r.px, r.py, r.proportional >= 1,
+    engine::draw_text_with(expected, *engine::current_font(), "Ab1", r.px, r.py, r.proportional >= 1,
                            {});
     ASSERT_NE(std::count(expected.pixels.begin(), expected.pixels.end(), 0u),
               static_cast<std::ptrdiff_t>(expected.pixels.size()));
@@ -216,10 +218,10 @@ TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
 }
 
 TEST_F(DrawCalls, SpritesComeFromTheirSlot) {
-  engine::reset_screen(40, 30);
+  engine::reset_frame(40, 30);
   text_value file(PLURIMETRA_TESTDATA "/png/suite/basn6a08.png");  // 32 x 32 RGBA
   load_sprite(file, 3);
-  const engine::image_rgba* image = engine::sprite_image(3);
+  const engine::image_rgba* image = engine::sprite_image(3).get();
   ASSERT_NE(image, nullptr);
   set_alpha_mode(-1);
   draw_sprite(3, -5.7, 2.2);

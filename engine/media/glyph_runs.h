@@ -1,0 +1,38 @@
+// A font's glyphs as runs of visible pixels along their cells' rows, so that printing touches only
+// the pixels that show. Built once, together with the font.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/media/image.h"
+
+namespace engine {
+
+struct glyph_runs {
+  struct run {
+    int dy;           // row within the cell
+    int dx;           // first column within the cell
+    int len;          // pixels, each of alpha above 0
+    std::size_t src;  // index of its first pixel in the font image
+  };
+  std::vector<run> runs;
+  std::array<std::size_t, 257> first{};  // code c's runs are runs[first[c]] to runs[first[c + 1]]
+  // The layout the runs were cut for: the image's size, the cell size and the number of codes.
+  int image_width = 0, image_height = 0, cell_width = 0, cell_height = 0, char_count = 0;
+
+  // True when the runs were cut from an image of this size with this layout, so that every run
+  // lies inside the image.
+  bool cut_for(const image_rgba& image, int cell_w, int cell_h, int chars) const {
+    return image_width == image.width && image_height == image.height && cell_width == cell_w &&
+           cell_height == cell_h && char_count == chars;
+  }
+};
+
+// Cuts every cell of the image (column code % 16, row code / 16, cell_width x cell_height) into
+// runs of pixels with alpha above 0, for codes below char_count (at most 256); cells reaching past
+// the image's edge are cut to it.
+glyph_runs cut_glyph_runs(const image_rgba& image, int cell_width, int cell_height, int char_count);
+
+}  // namespace engine
