@@ -1,5 +1,4 @@
-// The pixel grid a frame is drawn into and a host shows: a plain value type with no state of its
-// own beyond its pixels.
+// The pixel grid that frames are drawn into and hosts show: a plain value type.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The three blend modes and their arithmetic on 0x00RRGGBB pixels, shared by every drawing call so
-// that rectangles, polygons, sprites and glyphs blend identically.
+// The three blend modes and their arithmetic on 0x00RRGGBB pixels.
+// Shared by every drawing call, so that rectangles, polygons, sprites and glyphs blend identically.
 //
 // Rounding: the drawing alpha becomes a8 = round(alpha * 255) once per call; a source pixel of
 // alpha s then blends at the effective alpha A = round(s * a8 / 255), and per channel

@@ -1,6 +1,5 @@
-// The drawing calls of one frame as records: what each call draws, with what, and how, so that a
-// frame can be compared with another call for call and drawn again later. Plain data: the frame
-// module owns the lists and decides when they are drawn.
+// A frame's drawing calls as records, to compare with another frame's and to draw again later.
+// Plain data: the frame module owns the lists and decides when they are drawn.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// Printing bytes with a bitmap font into a framebuffer, by the font's glyph runs, in one blend mode
-// fixed for the whole call.
+// Printing bytes with a bitmap font into a framebuffer, glyph run by glyph run.
 #pragma once
 
 #include <cstdint>

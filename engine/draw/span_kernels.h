@@ -1,6 +1,6 @@
-// The per-pixel and per-span kernels of the three blend modes that rectangles, blits, glyph runs
-// and triangles share, with the checks and clamps every rasterising call makes on entry. Internal
-// to the rasteriser: its loops instantiate these per mode, so they live in a header.
+// The rasteriser's own per-span blend kernels and entry checks, shared by all its calls.
+// Rectangles, blits, glyph runs and triangles instantiate these per blend mode, so they live in a
+// header; nothing outside engine/draw includes it.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Rasterising rectangles and images into a framebuffer as clipped spans, each call in one blend
-// mode fixed for the whole call, and the conversions from Numbers the drawing calls share.
+// Rectangles and image blits into a framebuffer as clipped spans, and the Number conversions.
+// Each call blends in one mode fixed for the whole call.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// Rasterising triangles and batches of them into a framebuffer, in one blend mode fixed for the
-// whole call.
+// Triangles and batches of them rasterised into a framebuffer, in one blend mode per call.
 #pragma once
 
 #include <cstddef>

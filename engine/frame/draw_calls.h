@@ -1,6 +1,6 @@
-// The drawing calls, recorded into the frame being built, and the drawing state they share. Every
-// call clips to the frame; coordinates are pixels from the top-left corner, whole where the call
-// takes whole pixels (truncated toward zero).
+// The application's drawing calls, recorded into the frame being built, and their drawing state.
+// Every call clips to the frame; coordinates are pixels from the top-left corner, whole where the
+// call takes whole pixels (truncated toward zero).
 #pragma once
 
 #include "engine/core/number.h"

@@ -1,6 +1,4 @@
-// The frame: the one owner of the screen being built, the grabbed background and the drawing
-// calls recorded for the frame, and of the frame's life: started from the background, grabbed,
-// presented.
+// The frame's one owner: the screen, the background, the recorded calls; start, grab, present.
 //
 // While a frame repeats, call for call, the frame presented before it, its calls are only
 // recorded: the screen still holds the presented pixels, which are what those calls would draw

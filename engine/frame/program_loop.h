@@ -1,5 +1,4 @@
-// The program's run on a host: the start-up, and show_frame, which ends each pass of the
-// application's loop.
+// The program's run on a host: the start-up, and show_frame at the end of each pass.
 #pragma once
 
 #include <memory>

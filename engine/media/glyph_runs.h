@@ -1,5 +1,5 @@
-// A font's glyphs as runs of visible pixels along their cells' rows, so that printing touches only
-// the pixels that show. Built once, together with the font.
+// A font's glyphs as runs of visible pixels, cut once when the font is made.
+// Printing then touches only the pixels that show.
 #pragma once
 
 #include <array>
