@@ -27,7 +27,8 @@ void add_cell_runs(glyph_runs& g, const image_rgba& im, int code) {
       const i64 start = dx;
       while (dx < cols && (row[dx] >> 24) != 0) ++dx;
       g.runs.push_back({static_cast<int>(dy), static_cast<int>(start), static_cast<int>(dx - start),
-                        static_cast<std::size_t>(row + start - im.pixels.data())});
+                        static_cast<std::size_t>(row + start - im.pixels.data()), g.pixel_count});
+      g.pixel_count += static_cast<std::size_t>(dx - start);
     }
   }
 }
