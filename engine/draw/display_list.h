@@ -39,25 +39,23 @@ struct draw_command {
 
 class display_list {
  public:
-  // Appends a call; the list takes a share of the image or font, and copies text and vertices into
-  // its store (first and count are set here). Recording allocates nothing once the list has held a
-  // frame of this size and media.
-  void add_rect(draw_command c) { push(c, 0, 0); }
-  void add_sprite(draw_command c, const std::shared_ptr<const image_rgba>& image) {
-    c.image = image.get();
+  // Appends a call of the kind each names (what, first and count are set here); the list takes a
+  // share of the image or font, and copies text and vertices into its store. Recording allocates
+  // nothing once the list has held a frame of this size and media.
+  void add_rect(const draw_command& c) { push(c, draw_command::kind::rect, 0, 0); }
+  void add_sprite(const draw_command& c, const std::shared_ptr<const image_rgba>& image) {
     keep(images_, image);
-    push(c, 0, 0);
+    push(c, draw_command::kind::sprite, 0, 0).image = image.get();
   }
-  void add_text(draw_command c, const std::shared_ptr<const bitmap_font>& font,
+  void add_text(const draw_command& c, const std::shared_ptr<const bitmap_font>& font,
                 std::string_view text) {
-    c.font = font.get();
     keep(fonts_, font);
-    push(c, text_.size(), text.size());
+    push(c, draw_command::kind::text, text_.size(), text.size()).font = font.get();
     text_.append(text);
   }
-  void add_triangles(draw_command c, const poly_vertex* vertices, std::size_t count) {
+  void add_triangles(const draw_command& c, const poly_vertex* vertices, std::size_t count) {
     if (vertices == nullptr) count = 0;
-    push(c, vertices_.size(), count);
+    push(c, draw_command::kind::triangles, vertices_.size(), count);
     vertices_.insert(vertices_.end(), vertices, vertices + count);
   }
 
@@ -81,10 +79,13 @@ class display_list {
   void clear();
 
  private:
-  void push(draw_command& c, std::size_t first, std::size_t count) {
-    c.first = first;
-    c.count = count;
-    calls_.push_back(c);
+  draw_command& push(const draw_command& c, draw_command::kind what, std::size_t first,
+                     std::size_t count) {
+    draw_command& r = calls_.emplace_back(c);
+    r.what = what;
+    r.first = first;
+    r.count = count;
+    return r;
   }
   // A frame draws with a few fonts and images, call after call: a share is taken when the media
   // differ from the last kept.

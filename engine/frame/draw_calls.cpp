@@ -71,7 +71,6 @@ void draw_rect(Number x, Number y, Number w, Number h, Number colour) {
   const std::int64_t x0 = *engine::whole_pixel(tx), x1 = *engine::whole_pixel(tx + tw);
   const std::int64_t y0 = *engine::whole_pixel(ty), y1 = *engine::whole_pixel(ty + th);
   engine::draw_command c;
-  c.what = engine::draw_command::kind::rect;
   c.op = engine::blend_from(engine::drawing());
   c.x = x0, c.y = y0, c.w = x1 - x0, c.h = y1 - y0;
   c.colour = engine::pixel_from_number(colour);
@@ -96,7 +95,6 @@ void end_polygon() {
   polygon_batch& b = batch();
   if (!b.open) return;
   engine::draw_command c;
-  c.what = engine::draw_command::kind::triangles;
   c.mode = b.mode;
   c.triangle_mode = engine::drawing().mode;
   engine::record_triangles(c, b.vertices.data(), b.vertices.size());
@@ -111,7 +109,6 @@ void draw_sprite(Number slot, Number x, Number y) {
       engine::sprite_image(whole_selector(slot));
   if (!image) return;
   engine::draw_command c;
-  c.what = engine::draw_command::kind::sprite;
   c.op = engine::blend_from(engine::drawing());
   c.x = *px, c.y = *py;
   engine::record_sprite(c, image);
@@ -122,7 +119,6 @@ void print_text(const text_value& text, Number x, Number y, Number proportional)
   if (!px || !py) return;
   const bool by_width = engine::whole_pixel(proportional).value_or(0) != 0;
   engine::draw_command c;
-  c.what = engine::draw_command::kind::text;
   c.op = engine::blend_from(engine::drawing());
   c.x = *px, c.y = *py;
   c.mode = by_width ? 1 : 0;
