@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
 #include "engine/host/headless_host.h"
 
 namespace figures {

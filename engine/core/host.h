@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
 #include "engine/core/program.h"
 
 namespace engine {

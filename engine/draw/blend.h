@@ -1,5 +1,5 @@
-// The arithmetic of the three blend modes on 0x00RRGGBB pixels, shared by every drawing call so
-// that rectangles, polygons, sprites and glyphs blend identically.
+// The three blend modes and their arithmetic on 0x00RRGGBB pixels.
+// Shared by every drawing call, so that rectangles, polygons, sprites and glyphs blend identically.
 //
 // Rounding: the drawing alpha becomes a8 = round(alpha * 255) once per call; a source pixel of
 // alpha s then blends at the effective alpha A = round(s * a8 / 255), and per channel
@@ -9,9 +9,37 @@
 // rule is needed.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
+
+enum class blend_mode { opaque, translucent, additive };
+
+// The mode and drawing alpha that set_alpha_mode chooses.
+struct drawing_state {
+  blend_mode mode = blend_mode::opaque;
+  float alpha = 1.0f;  // the drawing alpha, 0 to 1
+};
+
+// How one call blends: the mode and the drawing alpha as 0-255 (always 255 when opaque).
+struct blend_op {
+  blend_mode mode = blend_mode::opaque;
+  std::uint32_t alpha8 = 255;
+
+  bool operator==(const blend_op&) const = default;
+};
+
+// alpha8 = round(alpha * 255), the drawing alpha clamped to 0-1 first.
+inline blend_op blend_from(const drawing_state& state) {
+  blend_op op;
+  op.mode = state.mode;
+  if (state.mode == blend_mode::opaque) return op;
+  const double a = state.alpha > 0 ? std::min(static_cast<double>(state.alpha), 1.0) : 0.0;
+  op.alpha8 = static_cast<std::uint32_t>(std::lround(a * 255.0));
+  return op;
+}
 
 // round(x / 255), exact for 0 <= x <= 65535.
 constexpr std::uint32_t div255(std::uint32_t x) {

@@ -1,174 +1,184 @@
-// The frame flip and the engine's start-up.
+// The frame's one owner: screen, background, the recorded calls, and the frame's life.
 #include "engine/frame/frame.h"
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
-#include "engine/core/app_routines.h"
-#include "engine/draw/display_list.h"
-#include "engine/draw/framebuffer.h"
 #include "engine/core/host.h"
-#include "engine/core/messages.h"
-#include "engine/frame/input.h"
 #include "engine/media/media.h"
-#include "engine/core/program.h"
-#include "engine/core/typed_chars.h"
-
-namespace {
-
-// The frame-rate limit as the start-up read it from the settings.
-double started_frame_rate = 60;
-
-// A window side beyond this is refused: the framebuffer alone would take a gigabyte.
-constexpr int max_window_side = 8192;
-
-bool window_side(Number v, int& out) {
-  const double t = std::trunc(v);
-  if (!(t >= 1 && t <= max_window_side)) return false;
-  out = static_cast<int>(t);
-  return true;
-}
-
-std::string folder_of_running_executable() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
-}
-
-// The shutdown step that frees what the start-up took: media, the background, the window.
-void release_resources() {
-  engine::reset_media();
-  engine::release_background();
-  if (engine::has_host()) engine::current_host().release();
-}
-
-// Takes the host out again when run_program leaves by any way but the process's end.
-struct host_removal {
-  host_removal() = default;
-  host_removal(const host_removal&) = delete;
-  host_removal& operator=(const host_removal&) = delete;
-  ~host_removal() {
-    if (!engine::has_host()) return;
-    engine::current_host().release();
-    engine::remove_host();
-  }
-};
-
-}  // namespace
-
-void show_frame() {
-  using namespace engine;
-  if (!has_host()) {
-    // Nothing to show the frame on: it is dropped, and the next one starts as usual.
-    start_next_frame();
-    reset_drawing_state();
-    return;
-  }
-  host& h = current_host();
-
-  // end_program returns only when the end is already under way; show_frame then returns at once.
-  if (h.paused() && !h.close_requested()) {
-    const std::string name(app_name_text().view());
-    h.set_title(name + " <pause>");
-    while (h.paused() && !h.close_requested()) h.wait_for_messages();
-    if (h.close_requested()) {
-      end_program();
-      return;
-    }
-    h.set_title(name);
-  }
-  if (h.close_requested()) {
-    end_program();
-    return;
-  }
-
-  poll_input();
-  if (end_keys_down()) {
-    end_program();
-    return;
-  }
-
-  h.handle_messages();
-  if (h.close_requested()) {
-    end_program();
-    return;
-  }
-
-  if (frame_repeats_presented()) {
-    h.present_unchanged(screen_pixels());
-  } else {
-    h.present(drawn_screen());
-  }
-  start_next_frame();
-
-  h.wait_next_frame(started_frame_rate);
-  if (h.close_requested()) {
-    end_program();
-    return;
-  }
-  reset_drawing_state();
-}
 
 namespace engine {
 
-int run_program(std::unique_ptr<host> h, const app_routines& app) {
-  reset_program_state();
-  set_app_routines(app);
-  if (app.apply_project_settings != nullptr) app.apply_project_settings();
-  if (!h) {
-    report_line("cannot open a window: no host");
-    return 1;
+namespace {
+
+constexpr int default_width = 480;
+constexpr int default_height = 640;
+
+struct frame_state {
+  framebuffer screen;
+  framebuffer background;
+  bool has_background = false;
+
+  display_list presented;  // the calls that drew the pixels on screen
+  display_list building;   // the calls of the frame being built
+  bool presented_valid = false;
+  std::uint64_t presented_media = 0;  // media_generation() when presented
+  bool drawn = true;     // the frame being built has been reset and its calls drawn
+  bool tainted = false;  // something other than a call changed the screen or the background
+
+  frame_state() { screen.resize(default_width, default_height); }
+};
+
+// Built on first use, so that drawing from another static's constructor finds it ready.
+frame_state& state() {
+  static frame_state s;
+  return s;
+}
+
+// The screen or the background was changed other than by recorded calls: the next frame cannot
+// repeat the presented one.
+void forget_presented_frame() {
+  frame_state& s = state();
+  s.tainted = true;
+  s.presented_valid = false;
+}
+
+// Resets the screen to the background image, or to black before a grab.
+void start_from_background() {
+  frame_state& s = state();
+  if (s.has_background && s.background.width == s.screen.width &&
+      s.background.height == s.screen.height) {
+    std::copy(s.background.pixels.begin(), s.background.pixels.end(), s.screen.pixels.begin());
+  } else {
+    std::fill(s.screen.pixels.begin(), s.screen.pixels.end(), 0u);
   }
-  const project_settings_record settings = project_settings;
-  install_host(std::move(h));
-  host_removal removal;
-  host& hh = current_host();
+}
 
-  int width = 0;
-  int height = 0;
-  if (!window_side(settings.window_width, width) || !window_side(settings.window_height, height)) {
-    char size[96];
-    std::snprintf(size, sizeof size, "%g x %g", settings.window_width, settings.window_height);
-    report_line(std::string("cannot open a window: size ") + size + " is out of range");
-    return 1;
+// Resets the screen to the frame's start and draws every call recorded so far.
+void draw_frame_so_far() {
+  frame_state& s = state();
+  start_from_background();
+  for (std::size_t i = 0; i < s.building.size(); ++i) s.building.draw(i, s.screen);
+  s.drawn = true;
+}
+
+// Call i of the frame being built draws what call i of the presented frame drew.
+bool repeats_at(std::size_t i) {
+  const frame_state& s = state();
+  return s.presented_valid && i < s.presented.size() &&
+         s.presented_media == media_generation() && s.building.same_call(i, s.presented);
+}
+
+// The call just added to the frame being built: drawn, unless the frame so far repeats the
+// presented one.
+void take_last_call() {
+  frame_state& s = state();
+  const std::size_t i = s.building.size() - 1;
+  if (s.drawn) {
+    s.building.draw(i, s.screen);
+  } else if (!repeats_at(i)) {
+    draw_frame_so_far();
   }
-  started_frame_rate = settings.frame_rate_limit;
+}
 
-  if (!hh.open(settings, std::string(app_name_text().view()))) return 1;
+// True when the frame repeats the presented one call for call, from the same background and
+// media: its pixels are those on screen.
+bool repeats_presented() {
+  const frame_state& s = state();
+  return !s.drawn && !s.tainted && s.presented_valid && s.building.size() == s.presented.size() &&
+         s.presented_media == media_generation();
+}
 
-  std::string dir = hh.executable_folder();
-  if (dir.empty()) dir = folder_of_running_executable();
-  if (!dir.empty()) {
-    // A folder that cannot be entered leaves the working directory as it was; nothing relies on
-    // more than a best effort here.
-    std::error_code ec;
-    std::filesystem::current_path(dir, ec);
+// The frame just shown becomes the presented one; the next starts (logically) from the
+// background.
+void start_next_frame() {
+  frame_state& s = state();
+  if (s.drawn) {
+    std::swap(s.presented, s.building);
+    s.presented_valid = !s.tainted;
+    s.presented_media = media_generation();
   }
-  set_executable_dir(dir);
+  s.building.clear();
+  s.drawn = false;
+  s.tainted = false;
+}
 
-  reset_screen(width, height);
-  reset_media();
-  reset_drawing_state();
-  clear_typed_chars();
-  reset_input(width, height);
-  poll_input();
-  hh.handle_messages();
-  if (settings.pointer_hidden != 0) hh.show_pointer(false);
-  set_resource_release(&release_resources);
+}  // namespace
 
-  try {
-    // app_main ends only inside end_program; a missing or returning one ends the program as
-    // closing the window would.
-    if (app.app_main != nullptr) app.app_main();
-    end_program();
-  } catch (const program_ended& end) {
-    return end.status;
+framebuffer& screen() {
+  frame_state& s = state();
+  // Whoever holds the screen may write it directly, past the recorded calls.
+  forget_presented_frame();
+  if (!s.drawn) draw_frame_so_far();
+  return s.screen;
+}
+
+const framebuffer* background_image() {
+  const frame_state& s = state();
+  return s.has_background ? &s.background : nullptr;
+}
+
+void record_rect(const draw_command& c) {
+  state().building.add_rect(c);
+  take_last_call();
+}
+
+void record_sprite(const draw_command& c, const std::shared_ptr<const image_rgba>& image) {
+  state().building.add_sprite(c, image);
+  take_last_call();
+}
+
+void record_text(const draw_command& c, const std::shared_ptr<const bitmap_font>& font,
+                 std::string_view text) {
+  state().building.add_text(c, font, text);
+  take_last_call();
+}
+
+void record_triangles(const draw_command& c, const poly_vertex* vertices, std::size_t count) {
+  state().building.add_triangles(c, vertices, count);
+  take_last_call();
+}
+
+void present_frame(host& h) {
+  frame_state& s = state();
+  if (repeats_presented()) {
+    h.present_unchanged(s.screen);
+  } else {
+    if (!s.drawn) draw_frame_so_far();
+    h.present(s.screen);
   }
-  return 0;  // end_program returned: the end was already under way
+  start_next_frame();
+}
+
+void drop_frame() { start_next_frame(); }
+
+void reset_frame(int w, int h) {
+  frame_state& s = state();
+  s.screen.resize(w, h);
+  s.has_background = false;
+  s.background = framebuffer{};
+  s.building.clear();
+  s.presented.clear();
+  s.presented_valid = false;
+  s.drawn = true;
+  s.tainted = false;
+}
+
+void release_background() {
+  forget_presented_frame();
+  frame_state& s = state();
+  s.has_background = false;
+  s.background = framebuffer{};
 }
 
 }  // namespace engine
+
+void grab_background() {
+  engine::screen();  // every call so far drawn; the frame can no longer repeat the presented one
+  engine::frame_state& s = engine::state();
+  s.background.width = s.screen.width;
+  s.background.height = s.screen.height;
+  s.background.pixels = s.screen.pixels;  // reuses the storage of an earlier grab
+  s.has_background = true;
+}

@@ -1,9 +1,11 @@
 // The engine's own fixed-width font: 8 by 8 cells, white ink on transparent, codes 32 to 126.
 #include "engine/media/font.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -164,19 +166,16 @@ bitmap_font make_builtin_font() {
       }
     }
   }
-  bitmap_font font;
-  font.image = std::move(image);
-  font.cell_width = cell;
-  font.cell_height = cell;
-  font.char_count = 128;
-  font.widths.fill(cell);
-  return font;
+  std::array<int, 256> widths{};
+  widths.fill(cell);
+  return font_from_cells(std::move(image), cell, cell, 128, widths);
 }
 
 }  // namespace
 
-const bitmap_font& builtin_font() {
-  static const bitmap_font font = make_builtin_font();
+const std::shared_ptr<const bitmap_font>& builtin_font() {
+  static const std::shared_ptr<const bitmap_font> font =
+      std::make_shared<const bitmap_font>(make_builtin_font());
   return font;
 }
 

@@ -1,6 +1,7 @@
 // Bitmap font layout: glyph cells cut from an image, and each glyph's proportional width.
 #include "engine/media/font.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -52,15 +53,25 @@ bitmap_font make_font(image_rgba image) {
   const int cell_height = image.height / rows;
   if (cell_width == 0 || cell_height == 0) return font;
 
+  const int char_count = rows * columns;
+  std::array<int, 256> widths{};
+  for (int code = 0; code < char_count; ++code)
+    widths[code] = glyph_width(image, code, cell_width, cell_height);
+  widths[space_code] = widths[j_code];
+  for (int code = char_count; code < static_cast<int>(widths.size()); ++code)
+    widths[code] = widths[space_code];
+  return font_from_cells(std::move(image), cell_width, cell_height, char_count, widths);
+}
+
+bitmap_font font_from_cells(image_rgba image, int cell_width, int cell_height, int char_count,
+                            const std::array<int, 256>& widths) {
+  bitmap_font font;
+  font.runs = cut_glyph_runs(image, cell_width, cell_height, char_count);
+  font.image = std::move(image);
   font.cell_width = cell_width;
   font.cell_height = cell_height;
-  font.char_count = rows * columns;
-  for (int code = 0; code < font.char_count; ++code)
-    font.widths[code] = glyph_width(image, code, cell_width, cell_height);
-  font.widths[space_code] = font.widths[j_code];
-  for (int code = font.char_count; code < static_cast<int>(font.widths.size()); ++code)
-    font.widths[code] = font.widths[space_code];
-  font.image = std::move(image);
+  font.char_count = char_count;
+  font.widths = widths;
   return font;
 }
 

@@ -4,12 +4,13 @@
 #include <array>
 #include <memory>
 
+#include "engine/media/glyph_runs.h"
 #include "engine/media/image.h"
 
 namespace engine {
 
-struct glyph_runs;  // the drawing module's index of each glyph's visible pixels
-
+// Made by make_font or font_from_cells, which cut its glyph runs; its fields are not to change
+// after that (a font whose runs no longer fit its image and layout prints nothing).
 struct bitmap_font {
   image_rgba image;
   int cell_width = 0;   // image width / 16, rounded down
@@ -17,9 +18,7 @@ struct bitmap_font {
   int char_count = 0;   // 128 (8 rows) or 256 (16 rows)
   // Proportional advance of each code; codes without a cell advance like the space.
   std::array<int, 256> widths{};
-  // Built by the first print with this font from the fields above, which must not change after
-  // that; a copy shares it until it finds its own image elsewhere and builds its own.
-  mutable std::shared_ptr<const glyph_runs> runs;
+  glyph_runs runs;  // cut from the image with the layout above
 };
 
 // Lays a decoded font image out: 8 rows when at least as wide as tall, else 16; measures the
@@ -27,7 +26,11 @@ struct bitmap_font {
 // before the cell's last column; an empty cell counts as a full cell; the space takes j's width).
 // An image too small for one pixel a cell gives an empty font (char_count 0).
 bitmap_font make_font(image_rgba image);
-// The engine's own fixed-width font of 8 by 8 cells, white glyphs on transparent.
-const bitmap_font& builtin_font();
+// A font of the given layout and proportional widths over the image, its glyph runs cut.
+bitmap_font font_from_cells(image_rgba image, int cell_width, int cell_height, int char_count,
+                            const std::array<int, 256>& widths);
+// The engine's own fixed-width font of 8 by 8 cells, white glyphs on transparent; one font for the
+// whole process, shared by whatever draws with it.
+const std::shared_ptr<const bitmap_font>& builtin_font();
 
 }  // namespace engine

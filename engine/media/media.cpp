@@ -14,9 +14,11 @@
 
 namespace {
 
-// An empty font slot holds the built-in font.
-std::array<std::unique_ptr<const engine::bitmap_font>, engine::font_slot_count> font_slots;
-std::array<std::unique_ptr<const engine::image_rgba>, engine::sprite_slot_count> sprite_slots;
+// Shared, not owned outright: a drawing call recorded for the frame keeps what it draws alive, so
+// that loading into a slot, or emptying every slot, while such a call waits to be drawn frees
+// nothing it still needs. An empty font slot holds the built-in font.
+std::array<std::shared_ptr<const engine::bitmap_font>, engine::font_slot_count> font_slots;
+std::array<std::shared_ptr<const engine::image_rgba>, engine::sprite_slot_count> sprite_slots;
 int current_font_slot = 0;
 
 // The slot number truncated toward zero, or -1 when that is not one of 0 to count - 1 (NaN and
@@ -79,7 +81,7 @@ void load_font(const text_value& file, Number slot) {
   if (engine::load_png_file(file.c_str(), engine::font_colour_key, image, why)) {
     engine::bitmap_font font = engine::make_font(std::move(image));
     if (font.char_count > 0) {
-      font_slots[index] = std::make_unique<const engine::bitmap_font>(std::move(font));
+      font_slots[index] = std::make_shared<const engine::bitmap_font>(std::move(font));
       return;
     }
     why = "too small for a font";
@@ -104,7 +106,7 @@ void load_sprite(const text_value& file, Number slot) {
     set_error_code(error_file_not_found);
     return;
   }
-  sprite_slots[index] = std::make_unique<const engine::image_rgba>(std::move(image));
+  sprite_slots[index] = std::make_shared<const engine::image_rgba>(std::move(image));
 }
 
 void select_font(Number slot) {
@@ -118,14 +120,15 @@ void select_font(Number slot) {
 
 namespace engine {
 
-const bitmap_font& current_font() {
+const std::shared_ptr<const bitmap_font>& current_font() {
   const auto& loaded = font_slots[current_font_slot];
-  return loaded ? *loaded : builtin_font();
+  return loaded ? loaded : builtin_font();
 }
 
-const image_rgba* sprite_image(int slot) {
-  if (slot < 0 || slot >= sprite_slot_count) return nullptr;
-  return sprite_slots[slot].get();
+const std::shared_ptr<const image_rgba>& sprite_image(int slot) {
+  static const std::shared_ptr<const image_rgba> none;
+  if (slot < 0 || slot >= sprite_slot_count) return none;
+  return sprite_slots[slot];
 }
 
 std::uint64_t media_generation() { return generation; }

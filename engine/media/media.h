@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/media/font.h"
 #include "engine/media/image.h"
@@ -26,9 +27,10 @@ void select_font(Number slot);
 namespace engine {
 inline constexpr int font_slot_count = 32;
 inline constexpr int sprite_slot_count = 1024;
-const bitmap_font& current_font();
+// The current slot's font, or the built-in font when that slot is empty.
+const std::shared_ptr<const bitmap_font>& current_font();
 // The slot's image, or null when the slot is empty or out of range.
-const image_rgba* sprite_image(int slot);
+const std::shared_ptr<const image_rgba>& sprite_image(int slot);
 // Grows with every change of any slot's contents.
 std::uint64_t media_generation();
 // Every font slot back to the built-in font, slot 0 current, every sprite slot empty.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
 #include "engine/media/media.h"
 
 namespace app_test {
@@ -81,7 +82,7 @@ std::vector<std::uint32_t> region(const engine::framebuffer& frame, int x, int y
 std::vector<std::uint32_t> expected_text_on_black(const std::string& text, int x, int y, int w,
                                                   int h, const std::string& font_file) {
   // A finished run leaves the engine free: draw on its screen with the font loaded afresh.
-  engine::reset_screen(480, 640);
+  engine::reset_frame(480, 640);
   engine::reset_media();  // slot 0 current, holding the built-in font
   if (!font_file.empty()) load_font(text_value((test_program_folder() / font_file).string()), 0);
   set_alpha_mode(0);

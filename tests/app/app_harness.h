@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
 #include "engine/host/headless_host.h"
 
 namespace app_test {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
 
 namespace app_test {
 // Writes the frame as an 8-bit RGB PNG; false when the file cannot be written.

@@ -11,8 +11,12 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
-#include "engine/draw/raster.h"
+#include "engine/draw/glyphs.h"
+#include "engine/draw/spans.h"
+#include "engine/draw/triangles.h"
+#include "engine/media/font.h"
 #include "pixel_check.h"
 
 namespace {
@@ -94,12 +98,9 @@ TEST_P(BlendModes, SameResultForRectanglePolygonSpriteAndGlyph) {
   EXPECT_TRUE(draw_test::frames_equal(sprite, expected, std::string("sprite ") + c.name));
 
   // A font of n x 1 cells whose only visible pixels are the cell of 'A'.
-  engine::bitmap_font font;
-  font.image = draw_test::make_image(16 * n, 8, 0);
-  for (int x = 0; x < n; ++x) font.image.pixels['A' / 16 * 16 * n + 'A' % 16 * n + x] = src;
-  font.cell_width = n;
-  font.cell_height = 1;
-  font.char_count = 128;
+  engine::image_rgba cells = draw_test::make_image(16 * n, 8, 0);
+  for (int x = 0; x < n; ++x) cells.pixels['A' / 16 * 16 * n + 'A' % 16 * n + x] = src;
+  const engine::bitmap_font font = engine::font_from_cells(std::move(cells), n, 1, 128, {});
   engine::framebuffer glyph = draw_test::make_frame(n, 1, c.dst);
   engine::draw_text_with(glyph, font, "A", 0, 0, false, op);
   EXPECT_TRUE(draw_test::frames_equal(glyph, expected, std::string("glyph ") + c.name));
@@ -118,15 +119,12 @@ INSTANTIATE_TEST_SUITE_P(KnownColours, BlendModes, testing::ValuesIn(blend_cases
 TEST(Blend, GlyphRunsMatchSpritePixels) {
   std::mt19937 rng(7);
   constexpr int cw = 7, ch = 5;
-  engine::bitmap_font font;
-  font.image = draw_test::make_image(16 * cw, 8 * ch);
-  for (std::uint32_t& p : font.image.pixels) {
+  engine::image_rgba cells = draw_test::make_image(16 * cw, 8 * ch);
+  for (std::uint32_t& p : cells.pixels) {
     const std::uint32_t alpha = rng() % 3 == 0 ? 0 : rng() % 2 ? 255 : rng() & 0xFF;
     p = alpha << 24 | (rng() & 0xFFFFFF);
   }
-  font.cell_width = cw;
-  font.cell_height = ch;
-  font.char_count = 128;
+  const engine::bitmap_font font = engine::font_from_cells(std::move(cells), cw, ch, 128, {});
   engine::framebuffer backdrop = draw_test::make_frame(40, 8);
   for (std::uint32_t& p : backdrop.pixels) p = rng() & 0xFFFFFF;
   for (const blend_mode mode :

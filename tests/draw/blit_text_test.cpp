@@ -1,12 +1,15 @@
 // Sprites and glyph runs: placement, clipping at the frame's edges, per-pixel alpha, advances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/draw/raster.h"
+#include "engine/draw/glyphs.h"
+#include "engine/draw/spans.h"
+#include "engine/media/font.h"
 #include "pixel_check.h"
 
 namespace {
@@ -86,20 +89,18 @@ std::uint32_t top_marker(int code) { return 0x010000u | static_cast<std::uint32_
 std::uint32_t bottom_marker(int code) { return 0x800000u | static_cast<std::uint32_t>(code); }
 
 engine::bitmap_font marker_font(int rows) {
-  engine::bitmap_font f;
-  f.image = draw_test::make_image(16 * cell_w, rows * cell_h);
-  f.cell_width = cell_w;
-  f.cell_height = cell_h;
-  f.char_count = rows * 16;
-  for (int c = 0; c < f.char_count; ++c) {
+  engine::image_rgba image = draw_test::make_image(16 * cell_w, rows * cell_h);
+  const int char_count = rows * 16;
+  for (int c = 0; c < char_count; ++c) {
     const int x0 = c % 16 * cell_w, y0 = c / 16 * cell_h;
-    f.image.pixels[y0 * f.image.width + x0] = 0xFF000000u | top_marker(c);
-    f.image.pixels[(y0 + cell_h - 1) * f.image.width + x0 + cell_w - 1] =
+    image.pixels[y0 * image.width + x0] = 0xFF000000u | top_marker(c);
+    image.pixels[(y0 + cell_h - 1) * image.width + x0 + cell_w - 1] =
         0xFF000000u | bottom_marker(c);
   }
-  for (int c = 0; c < 256; ++c) f.widths[c] = c < f.char_count ? 1 + c % 4 : 5;
-  f.widths[' '] = 5;
-  return f;
+  std::array<int, 256> widths{};
+  for (int c = 0; c < 256; ++c) widths[c] = c < char_count ? 1 + c % 4 : 5;
+  widths[' '] = 5;
+  return engine::font_from_cells(std::move(image), cell_w, cell_h, char_count, widths);
 }
 
 struct text_case {

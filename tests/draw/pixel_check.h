@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/media/font.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
 #include "engine/media/image.h"
 
 namespace draw_test {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/draw/raster.h"
+#include "engine/draw/spans.h"
 #include "pixel_check.h"
 
 namespace {

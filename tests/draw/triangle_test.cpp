@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/raster.h"
+#include "engine/draw/triangles.h"
 #include "pixel_check.h"
 
 namespace {

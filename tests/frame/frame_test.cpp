@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/draw.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
+#include "engine/frame/draw_calls.h"
 #include "engine/frame/frame.h"
 #include "engine/frame/input.h"
 #include "engine/core/typed_chars.h"

@@ -4,7 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
+#include "engine/core/text.h"
 #include "tests/standin/standin_settings.h"
 
 namespace frame_test {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
+#include "engine/frame/draw_calls.h"
 #include "engine/frame/frame.h"
+#include "engine/frame/program_loop.h"
 #include "engine/frame/input.h"
 #include "engine/core/program.h"
 #include "engine/core/typed_chars.h"
@@ -118,6 +122,24 @@ TEST(startup, EachRunStartsWithAnEmptyTypedQueue) {
   int left_over = -1;
   run({idle()}, [&](int) { left_over = engine::typed_chars_waiting(); });
   EXPECT_EQ(left_over, 0);
+}
+
+TEST(startup, EachRunStartsWithoutTheLastRunsPolygonBatch) {
+  // The Escape ends the first run with a batch of two vertices still open.
+  run({idle(), keys({1})}, [](int) {
+    set_alpha_mode(0.5);
+    begin_polygon(-1, 1);
+    polygon_vertex(0, 0, 0, 0, 0xFFFFFF);
+    polygon_vertex(200, 0, 0, 0, 0xFFFFFF);
+  });
+  // A third vertex and the end of a batch that this run never began draw nothing.
+  const run_result r = run({idle()}, [](int) {
+    polygon_vertex(0, 200, 0, 0, 0xFFFFFF);
+    end_polygon();
+  });
+  ASSERT_EQ(r.record.frames.size(), 1u);
+  const std::vector<std::uint32_t>& px = r.record.frames[0].pixels;
+  EXPECT_EQ(std::count(px.begin(), px.end(), 0u), static_cast<std::ptrdiff_t>(px.size()));
 }
 
 TEST(startup, ExitForRealEndsTheProcessWithTheStatus) {

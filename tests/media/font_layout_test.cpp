@@ -107,8 +107,8 @@ TEST(FontLayout, A256CharacterFontMeasuresItsUpperHalf) {
 }
 
 TEST(BuiltinFont, IsAFixedWidthFontOfEightByEightCells) {
-  const engine::bitmap_font& font = engine::builtin_font();
-  EXPECT_EQ(&font, &engine::builtin_font());
+  const engine::bitmap_font& font = *engine::builtin_font();
+  EXPECT_EQ(&font, engine::builtin_font().get());
   EXPECT_EQ(font.cell_width, 8);
   EXPECT_EQ(font.cell_height, 8);
   EXPECT_EQ(font.char_count, 128);
@@ -120,7 +120,7 @@ TEST(BuiltinFont, IsAFixedWidthFontOfEightByEightCells) {
 }
 
 TEST(BuiltinFont, EveryPrintableCharacterHasItsOwnGlyph) {
-  const engine::bitmap_font& font = engine::builtin_font();
+  const engine::bitmap_font& font = *engine::builtin_font();
   const auto glyph = [&font](int code) {
     std::vector<std::uint32_t> cell;
     for (int y = 0; y < 8; ++y)

@@ -71,7 +71,7 @@ class MediaSlots : public ::testing::Test {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(dir_);
   }
-  static bool current_is_builtin() { return &engine::current_font() == &engine::builtin_font(); }
+  static bool current_is_builtin() { return engine::current_font() == engine::builtin_font(); }
 
   std::string dir_;
   std::filesystem::path previous_;
@@ -86,7 +86,7 @@ TEST_F(MediaSlots, LoadFontFillsTheSlotAndMakesItCurrent) {
   set_error_code(5);
   load_font(name("font.png"), 7);
   EXPECT_EQ(last_error_code(), 0);
-  const engine::bitmap_font& font = engine::current_font();
+  const engine::bitmap_font& font = *engine::current_font();
   ASSERT_FALSE(current_is_builtin());
   EXPECT_EQ(font.cell_width, 8);
   EXPECT_EQ(font.char_count, 128);
@@ -100,7 +100,7 @@ TEST_F(MediaSlots, LoadFontFillsTheSlotAndMakesItCurrent) {
   select_font(0);
   EXPECT_TRUE(current_is_builtin());
   select_font(7);
-  EXPECT_EQ(&engine::current_font(), &font);
+  EXPECT_EQ(engine::current_font().get(), &font);
 }
 
 TEST_F(MediaSlots, AFailedFontLoadPutsTheBuiltInFontInTheSlotAndKeepsItCurrent) {
@@ -161,16 +161,16 @@ TEST_F(MediaSlots, TheFileNameEndsAtTheFirstNul) {
 
 TEST_F(MediaSlots, BadFontSlotsSetCode7AndChangeNothing) {
   load_font(name("font.png"), 3);
-  const engine::bitmap_font* before = &engine::current_font();
+  const engine::bitmap_font* before = engine::current_font().get();
   for (double slot : {32.0, 32.5, -1.0, -31.0, 1e300, -1e300, inf_v, -inf_v, nan_v}) {
     SCOPED_TRACE(slot);
     load_font(name("missing.png"), slot);
     EXPECT_EQ(last_error_code(), 7);
-    EXPECT_EQ(&engine::current_font(), before);
+    EXPECT_EQ(engine::current_font().get(), before);
     set_error_code(0);
     select_font(slot);
     EXPECT_EQ(last_error_code(), 7);
-    EXPECT_EQ(&engine::current_font(), before);
+    EXPECT_EQ(engine::current_font().get(), before);
   }
 }
 
@@ -203,7 +203,7 @@ TEST_F(MediaSlots, LoadSpriteFillsOrEmptiesTheSlot) {
   set_error_code(9);
   load_sprite(name("sprite.png"), 99);
   EXPECT_EQ(last_error_code(), 0);
-  const engine::image_rgba* sprite = engine::sprite_image(99);
+  const engine::image_rgba* sprite = engine::sprite_image(99).get();
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->width, 2);
   EXPECT_EQ(sprite->pixels, (std::vector<std::uint32_t>{0x00FF0080, 0xFFFF0000}));
@@ -215,13 +215,13 @@ TEST_F(MediaSlots, LoadSpriteFillsOrEmptiesTheSlot) {
 
 TEST_F(MediaSlots, BadSpriteSlotsSetCode7AndChangeNothing) {
   load_sprite(name("sprite.png"), 99);
-  const engine::image_rgba* before = engine::sprite_image(99);
+  const engine::image_rgba* before = engine::sprite_image(99).get();
   for (double slot : {1024.0, -1.0, 1e300, -inf_v, nan_v}) {
     SCOPED_TRACE(slot);
     set_error_code(0);
     load_sprite(name("sprite.png"), slot);
     EXPECT_EQ(last_error_code(), 7);
-    EXPECT_EQ(engine::sprite_image(99), before);
+    EXPECT_EQ(engine::sprite_image(99).get(), before);
   }
   for (int slot : {-1, 1024, 1 << 30}) EXPECT_EQ(engine::sprite_image(slot), nullptr);
 }

@@ -16,7 +16,8 @@
 #include <utility>
 
 #include "engine/frame/frame.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/frame/program_loop.h"
+#include "engine/core/framebuffer.h"
 #include "engine/frame/input.h"
 #include "engine/core/program.h"
 #include "engine/core/typed_chars.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/media/font.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/core/framebuffer.h"
 #include "engine/media/image.h"
-#include "engine/draw/raster.h"
+#include "engine/draw/glyphs.h"
 #include "tools/font_rules.h"
 #include "tools/png_io.h"
 

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/draw.h"
+#include "engine/core/framebuffer.h"
+#include "engine/draw/glyphs.h"
+#include "engine/draw/spans.h"
+#include "engine/frame/draw_calls.h"
+#include "engine/frame/frame.h"
 #include "engine/media/font.h"
-#include "engine/draw/framebuffer.h"
 #include "engine/media/media.h"
-#include "engine/draw/raster.h"
-#include "pixel_check.h"
 #include "png_fixture.h"
+#include "tests/draw/pixel_check.h"
 
 namespace {
 
@@ -30,12 +32,12 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 class DrawCalls : public testing::Test {
  protected:
   void SetUp() override {
-    engine::reset_screen(8, 6);
+    engine::reset_frame(8, 6);
     engine::reset_drawing_state();
     engine::reset_media();
   }
   void TearDown() override {
-    engine::reset_screen(480, 640);
+    engine::reset_frame(480, 640);
     engine::reset_drawing_state();
     engine::reset_media();
   }
@@ -121,7 +123,7 @@ void draw_quad(const quad_vertex (&q)[4], bool as_count) {
 }
 
 TEST_F(DrawCalls, BackgroundQuadsCoverTheirRowsOnceAndLeaveRow440Black) {
-  engine::reset_screen(480, 640);
+  engine::reset_frame(480, 640);
   set_alpha_mode(1);  // additive blue 1: the count of triangles over each pixel
   draw_quad(upper_quad, true);
   draw_quad(lower_quad, true);
@@ -131,7 +133,7 @@ TEST_F(DrawCalls, BackgroundQuadsCoverTheirRowsOnceAndLeaveRow440Black) {
 }
 
 TEST_F(DrawCalls, BackgroundQuadsShowTheirCornerColours) {
-  engine::reset_screen(480, 640);
+  engine::reset_frame(480, 640);
   draw_quad(upper_quad, false);
   draw_quad(lower_quad, false);
   const engine::framebuffer& s = engine::screen();
@@ -194,7 +196,7 @@ TEST_F(DrawCalls, ABatchKeepsAtMost65536Vertices) {
 }
 
 TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
-  engine::reset_screen(64, 24);
+  engine::reset_frame(64, 24);
   const text_value text("Ab1");
   struct row {
     double x, y, proportional;
@@ -205,7 +207,7 @@ TEST_F(DrawCalls, PrintTextRoundsItsPositionUpAndUsesTheCurrentFont) {
     std::fill(engine::screen().pixels.begin(), engine::screen().pixels.end(), 0u);
     print_text(text, r.x, r.y, r.proportional);
     engine::framebuffer expected = draw_test::make_frame(64, 24);
-    engine::draw_text_with(expected, engine::current_font(), "Ab1", r.px, r.py, r.proportional >= 1,
+    engine::draw_text_with(expected, *engine::current_font(), "Ab1", r.px, r.py, r.proportional >= 1,
                            {});
     ASSERT_NE(std::count(expected.pixels.begin(), expected.pixels.end(), 0u),
               static_cast<std::ptrdiff_t>(expected.pixels.size()));
@@ -237,14 +239,14 @@ media_test::bytes sprite_png() {
 }
 
 TEST_F(DrawCalls, SpritesComeFromTheirSlot) {
-  engine::reset_screen(40, 30);
+  engine::reset_frame(40, 30);
   char folder[] = "/tmp/draw_calls_test.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/sprite.png";
   media_test::write_file(path, sprite_png());
   load_sprite(text_value(path), 3);
   std::filesystem::remove_all(folder);
-  const engine::image_rgba* image = engine::sprite_image(3);
+  const engine::image_rgba* image = engine::sprite_image(3).get();
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width, 12);
   ASSERT_EQ(image->height, 10);

@@ -1,9 +1,11 @@
-// Drawing into the frame being built. Every call clips to the frame; coordinates are pixels from
-// the top-left corner, whole where the call takes whole pixels (truncated toward zero).
+// The application's drawing calls, recorded into the frame being built, and their drawing state.
+// Every call clips to the frame; coordinates are pixels from the top-left corner, whole where the
+// call takes whole pixels (truncated toward zero).
 #pragma once
 
 #include "engine/core/number.h"
 #include "engine/core/text.h"
+#include "engine/draw/blend.h"
 
 // a = 0: opaque, alpha test on (pixels of alpha 0 are skipped), drawing alpha 1. a < 0: translucent
 // (source alpha, one minus source alpha) with alpha |a|. a > 0: additive (source alpha, one),
@@ -26,5 +28,12 @@ void draw_sprite(Number slot, Number x, Number y);
 // font image's colours and the current alpha mode. Proportional 0 advances by the cell width,
 // otherwise by each glyph's measured width.
 void print_text(const text_value& text, Number x, Number y, Number proportional);
-// Copies the whole frame being built into the background image that starts every later frame.
-void grab_background();
+
+namespace engine {
+// The drawing state set_alpha_mode sets; the calls take it as they are made.
+drawing_state& drawing();
+// Back to opaque, drawing alpha 1 (the end of every frame does this).
+void reset_drawing_state();
+// The drawing state reset and any polygon batch dropped (the start of a run).
+void reset_draw_calls();
+}  // namespace engine

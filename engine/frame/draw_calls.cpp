@@ -1,14 +1,18 @@
-#include "engine/draw/draw.h"
+// The drawing calls: Numbers checked and converted, the drawing state applied, the call recorded
+// into the frame.
+#include "engine/frame/draw_calls.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/draw/display_list.h"
-#include "engine/draw/framebuffer.h"
+#include "engine/draw/spans.h"
+#include "engine/draw/triangles.h"
+#include "engine/frame/frame.h"
 #include "engine/media/media.h"
-#include "engine/draw/raster.h"
 
 namespace {
 
@@ -19,10 +23,18 @@ struct polygon_batch {
   std::vector<engine::poly_vertex> vertices;
 };
 
-polygon_batch& batch() {
-  static polygon_batch b;
-  return b;
+// What the drawing calls keep between calls.
+struct draw_calls_state {
+  engine::drawing_state drawing;
+  polygon_batch batch;
+};
+
+draw_calls_state& calls() {
+  static draw_calls_state s;
+  return s;
 }
+
+polygon_batch& batch() { return calls().batch; }
 
 // A whole-number argument that selects something (a mode, a slot): truncated, NaN gives -1.
 int whole_selector(Number v) {
@@ -62,7 +74,7 @@ void draw_rect(Number x, Number y, Number w, Number h, Number colour) {
   c.op = engine::blend_from(engine::drawing());
   c.x = x0, c.y = y0, c.w = x1 - x0, c.h = y1 - y0;
   c.colour = engine::pixel_from_number(colour);
-  engine::submit_rect(c);
+  engine::record_rect(c);
 }
 
 void begin_polygon(Number /*texture*/, Number mode) {
@@ -85,7 +97,7 @@ void end_polygon() {
   engine::draw_command c;
   c.mode = b.mode;
   c.triangle_mode = engine::drawing().mode;
-  engine::submit_triangles(c, b.vertices.data(), b.vertices.size());
+  engine::record_triangles(c, b.vertices.data(), b.vertices.size());
   b.vertices.clear();
   b.open = false;
 }
@@ -93,12 +105,13 @@ void end_polygon() {
 void draw_sprite(Number slot, Number x, Number y) {
   const auto px = engine::whole_pixel(x), py = engine::whole_pixel(y);
   if (!px || !py) return;
-  const engine::image_rgba* image = engine::sprite_image(whole_selector(slot));
-  if (image == nullptr) return;
+  const std::shared_ptr<const engine::image_rgba>& image =
+      engine::sprite_image(whole_selector(slot));
+  if (!image) return;
   engine::draw_command c;
   c.op = engine::blend_from(engine::drawing());
   c.x = *px, c.y = *py;
-  engine::submit_sprite(c, *image);
+  engine::record_sprite(c, image);
 }
 
 void print_text(const text_value& text, Number x, Number y, Number proportional) {
@@ -109,5 +122,15 @@ void print_text(const text_value& text, Number x, Number y, Number proportional)
   c.op = engine::blend_from(engine::drawing());
   c.x = *px, c.y = *py;
   c.mode = by_width ? 1 : 0;
-  engine::submit_text(c, engine::current_font(), text.view());
+  engine::record_text(c, engine::current_font(), text.view());
 }
+
+namespace engine {
+
+drawing_state& drawing() { return calls().drawing; }
+
+void reset_drawing_state() { calls().drawing = drawing_state{}; }
+
+void reset_draw_calls() { calls() = draw_calls_state{}; }
+
+}  // namespace engine
