@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps strace
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -1,0 +1,103 @@
+// Each of SDL's event pumps reads the display connection a dozen times or more, and SDL's timed
+// wait works in whole milliseconds, so that a paced loop built on them wakes and reads several
+// times a frame. Here a frame with no input costs one wait on the connection with a nanosecond
+// timeout, and SDL pumps only when there may be something to read.
+#include "engine/host/sdl_wait.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace engine {
+namespace {
+
+// Text from an input method (IBus, Fcitx) reaches SDL over D-Bus, not over the display
+// connection, and SDL reads it only inside a pump. Typed text comes with the key events that
+// wake the wait anyway; text the input method commits on its own (a candidate picked with the
+// mouse) waits at most this long.
+constexpr double input_method_period_s = 0.1;
+
+Display* x_display(void* display) { return static_cast<Display*>(display); }
+
+}  // namespace
+
+void sdl_input_wait::detach() {
+  fd_ = -1;
+  display_ = nullptr;
+}
+
+void sdl_input_wait::attach(SDL_Window* window) {
+  detach();
+  frequency_ = SDL_GetPerformanceFrequency();
+  last_pump_ = SDL_GetPerformanceCounter();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || frequency_ == 0 || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
+    return;
+  }
+  display_ = info.info.x11.display;
+  fd_ = ConnectionNumber(x_display(display_));
+}
+
+void sdl_input_wait::pump() {
+  SDL_PumpEvents();
+  last_pump_ = SDL_GetPerformanceCounter();
+}
+
+// Events that Xlib has already read from the connection (while waiting for a reply, say): the
+// connection shows nothing for them.
+bool sdl_input_wait::xlib_queued() const {
+  return XEventsQueued(x_display(display_), QueuedAlready) > 0;
+}
+
+void sdl_input_wait::pump_if_pending() {
+  if (fd_ < 0 || xlib_queued()) pump();
+}
+
+bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
+  for (;;) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return false;
+    const double frequency = static_cast<double>(frequency_);
+    const double remaining_s = static_cast<double>(deadline - now) / frequency;
+    if (fd_ < 0) {
+      // SDL's own wait, in whole milliseconds, to about a millisecond before the deadline; then
+      // one sleep for the rest.
+      if (remaining_s >= 0.002) {
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining_s * 1000.0 - 1.0)) != 0) {
+          return true;
+        }
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::duration<double>(remaining_s));
+      return false;
+    }
+    // Wake at the deadline, or for the input method's pump if that comes first.
+    const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
+    const double pump_in_s = input_method_period_s - since_pump_s;
+    if (pump_in_s <= 0 || xlib_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      return true;
+    }
+    const double wait_s = std::min(remaining_s, pump_in_s);
+    const auto ns = static_cast<long long>(wait_s * 1e9);
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::ppoll(&p, 1, &timeout, nullptr);
+    if (ready > 0) return true;  // readable, hung up or failed: the pump handles each
+    if (ready == 0 && wait_s == remaining_s) return false;
+    if (ready < 0) {
+      if (errno == EINTR) return true;  // a signal SDL turns into a quit event in the pump
+      detach();                         // cannot wait on the connection: SDL's waits from now on
+    }
+  }
+}
+
+}  // namespace engine
