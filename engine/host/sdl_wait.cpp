@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -20,7 +19,7 @@ namespace {
 // Text from an input method (IBus, Fcitx) reaches SDL over D-Bus, not over the display
 // connection, and SDL reads it only inside a pump. Typed text comes with the key events that
 // wake the wait anyway; text the input method commits on its own (a candidate picked with the
-// mouse) waits at most this long.
+// mouse) waits at most this long and a frame.
 constexpr double input_method_period_s = 0.1;
 
 Display* x_display(void* display) { return static_cast<Display*>(display); }
@@ -52,10 +51,9 @@ void sdl_input_wait::pump() {
 }
 
 // Events that Xlib has already read from the connection (while waiting for a reply, say): the
-// connection shows nothing for them.
-bool sdl_input_wait::xlib_queued() const {
-  return XEventsQueued(x_display(display_), QueuedAlready) > 0;
-}
+// connection shows nothing for them. QLength reads the count without locking the display, as
+// XEventsQueued(QueuedAlready) does; only this thread uses the display.
+bool sdl_input_wait::xlib_queued() const { return QLength(x_display(display_)) > 0; }
 
 void sdl_input_wait::pump_if_pending() {
   if (fd_ < 0 || xlib_queued()) pump();
@@ -79,20 +77,17 @@ bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
       std::this_thread::sleep_for(std::chrono::duration<double>(remaining_s));
       return false;
     }
-    // Wake at the deadline, or for the input method's pump if that comes first.
+    // The input method's pump rides on a frame's own wake-up rather than waking the loop again.
     const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
-    const double pump_in_s = input_method_period_s - since_pump_s;
-    if (pump_in_s <= 0 || xlib_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-      return true;
-    }
-    const double wait_s = std::min(remaining_s, pump_in_s);
-    const auto ns = static_cast<long long>(wait_s * 1e9);
+    const bool pump_due = since_pump_s >= input_method_period_s;
+    if (pump_due || xlib_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    const auto ns = static_cast<long long>(remaining_s * 1e9);
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::ppoll(&p, 1, &timeout, nullptr);
     if (ready > 0) return true;  // readable, hung up or failed: the pump handles each
-    if (ready == 0 && wait_s == remaining_s) return false;
+    if (ready == 0) return false;
     if (ready < 0) {
       if (errno == EINTR) return true;  // a signal SDL turns into a quit event in the pump
       detach();                         // cannot wait on the connection: SDL's waits from now on
