@@ -80,18 +80,17 @@ bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
     // The input method's pump rides on a frame's own wake-up rather than waking the loop again.
     const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
     const bool pump_due = since_pump_s >= input_method_period_s;
-    if (pump_due || xlib_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (pump_due || xlib_queued()) return true;
     const auto ns = static_cast<long long>(remaining_s * 1e9);
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::ppoll(&p, 1, &timeout, nullptr);
-    if (ready > 0) return true;  // readable, hung up or failed: the pump handles each
     if (ready == 0) return false;
-    if (ready < 0) {
-      if (errno == EINTR) return true;  // a signal SDL turns into a quit event in the pump
-      detach();                         // cannot wait on the connection: SDL's waits from now on
-    }
+    // Readable, hung up or failed: the pump reads it, or Xlib finds the connection lost.
+    if (ready > 0 && (p.revents & POLLNVAL) == 0) return true;
+    if (ready < 0 && errno == EINTR) return true;  // a signal SDL turns into a quit in the pump
+    detach();  // no connection to wait on after all: SDL's waits from now on
   }
 }
 

@@ -1,6 +1,6 @@
 // Waiting for input on the window's display connection: SDL's events are pumped only when the
-// connection, Xlib's queue or SDL's own queue may hold something, and the sleep to a frame's
-// deadline is one wait on that connection.
+// connection or Xlib's queue may hold something (or an input method's text may be waiting), and
+// the sleep to a frame's deadline is one wait on that connection.
 #pragma once
 
 #include <SDL.h>
@@ -19,9 +19,9 @@ class sdl_input_wait {
   // Pumps SDL's events when Xlib holds events already read from the connection. Input still on
   // the connection wakes sleep_until, which is where it is pumped.
   void pump_if_pending();
-  // Sleeps until input may be waiting (on the connection, in Xlib's or SDL's queue, or from an
-  // input method), a signal arrives or the performance counter reaches `deadline`. True when
-  // woken before the deadline: pump then and handle what came.
+  // Sleeps until input may be waiting (on the connection, in Xlib's queue, or from an input
+  // method), a signal arrives or the performance counter reaches `deadline`. True when woken
+  // before the deadline: pump then and handle what came. Call it with SDL's queue handled.
   bool sleep_until(std::uint64_t deadline);
   // Pumps SDL's events now.
   void pump();
