@@ -6,10 +6,15 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +28,37 @@ namespace {
 constexpr double input_method_period_s = 0.1;
 
 Display* x_display(void* display) { return static_cast<Display*>(display); }
+
+// True when the process holds a socket that is not connected to the display's own address (SDL
+// opens a second connection to it): a D-Bus session, over which an input method may send text.
+// SDL connects to D-Bus while it starts, or never, so the answer holds from then on. Anything
+// that cannot be told counts as such a socket.
+bool holds_other_sockets(int display_fd) {
+  sockaddr_storage display_peer{};
+  socklen_t display_length = sizeof display_peer;
+  if (::getpeername(display_fd, reinterpret_cast<sockaddr*>(&display_peer), &display_length) != 0) {
+    return true;
+  }
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (fds == nullptr) return true;
+  bool other = false;
+  while (const dirent* entry = ::readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == display_fd || fd == ::dirfd(fds)) continue;
+    struct stat st{};
+    if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+        length != display_length || std::memcmp(&peer, &display_peer, length) != 0) {
+      other = true;
+      break;
+    }
+  }
+  ::closedir(fds);
+  return other;
+}
 
 }  // namespace
 
@@ -43,6 +79,7 @@ void sdl_input_wait::attach(SDL_Window* window) {
   }
   display_ = info.info.x11.display;
   fd_ = ConnectionNumber(x_display(display_));
+  input_method_possible_ = holds_other_sockets(fd_);
 }
 
 void sdl_input_wait::pump() {
@@ -79,7 +116,7 @@ bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
     }
     // The input method's pump rides on a frame's own wake-up rather than waking the loop again.
     const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
-    const bool pump_due = since_pump_s >= input_method_period_s;
+    const bool pump_due = input_method_possible_ && since_pump_s >= input_method_period_s;
     if (pump_due || xlib_queued()) return true;
     const auto ns = static_cast<long long>(remaining_s * 1e9);
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),

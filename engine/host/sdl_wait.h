@@ -33,6 +33,7 @@ class sdl_input_wait {
   void* display_ = nullptr;  // its Display*
   std::uint64_t frequency_ = 0;
   std::uint64_t last_pump_ = 0;  // performance counter at the last pump
+  bool input_method_possible_ = true;  // false: all of SDL's input comes over the connection
 };
 
 }  // namespace engine
