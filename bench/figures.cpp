@@ -1,6 +1,7 @@
 // The program's figures, measured side by side in one run and printed as a table: the cost of one
 // pass of the application on the headless host, and under an Xvfb of its own the real program's
-// idle CPU and memory, the traced build's frame pacing and its time from exec to the first frame.
+// idle CPU beside that of a bare SDL2 drawing loop, its empty reads of the display connection and
+// its memory, the traced build's frame pacing and its time from exec to the first frame.
 // A missed target is a result, not a failure: the exit status is non-zero only when a figure could
 // not be measured.
 //
@@ -27,10 +28,13 @@ using std::chrono::milliseconds;
 constexpr int warmup_passes = 500;
 constexpr int measured_passes = 5000;
 constexpr milliseconds window_span{10000};
+constexpr milliseconds reads_span{5000};
 constexpr int startup_launches = 5;  // the pacing run's launch and four short ones
 
 constexpr double pass_target_ms = 0.15;
-constexpr double idle_cpu_target_percent = 1.5;
+constexpr double idle_cpu_target_percent = 0.6;
+constexpr double idle_ratio_target = 0.4;  // of the reference loop's idle CPU
+constexpr double empty_reads_target = 4;   // per idle pass
 constexpr double frame_ms = 1000.0 / 60.0;
 constexpr double interval_median_tolerance_ms = 0.2;
 constexpr double interval_p99_target_ms = 17.7;
@@ -102,6 +106,8 @@ int main() {
   }
 
   const std::string cpu_target = "<= " + fixed(idle_cpu_target_percent, 1, "%");
+  const std::string ratio_target = "<= " + fixed(idle_ratio_target, 2, "");
+  const std::string reads_target = "<= " + fixed(empty_reads_target, 0, "");
   const std::string median_target = fixed(frame_ms - interval_median_tolerance_ms, 3, "") + "to " +
                                     fixed(frame_ms + interval_median_tolerance_ms, 3, "ms");
   const std::string p99_target = "<= " + fixed(interval_p99_target_ms, 1, "ms");
@@ -114,6 +120,7 @@ int main() {
     const std::string why = stop_requested() ? "stopped" : xvfb.why();
     all_measured = false;
     rows.push_back(not_measured("idle CPU", cpu_target, why));
+    rows.push_back(not_measured("empty reads of the display per idle pass", reads_target, why));
     rows.push_back(not_measured("frame interval", median_target, why));
     rows.push_back(not_measured("exec to first frame", startup_target, why));
     rows.push_back(not_measured("resident memory after start", resident_target, why));
@@ -134,15 +141,40 @@ int main() {
     const traced_run paced = run_traced(PLURIMETRA_TRACED_PATH, env, window_span);
     if (paced.why.empty()) startups.push_back(paced.startup_ms);
     if (startup_why.empty()) startup_why = paced.why;
-    const idle_run idle = measure_idle(PLURIMETRA_PROGRAM_PATH, env, window_span);
+    const idle_run idle = measure_idle(PLURIMETRA_PROGRAM_PATH, PLURIMETRA_REFERENCE_PATH, env,
+                                       xvfb.display(), window_span, reads_span, 1000.0 / frame_ms);
 
     if (idle.why.empty()) {
       rows.push_back(checked(std::string("idle CPU over ") + span_text + " at 60 fps",
                              fixed(idle.cpu_percent, 2, "%"), cpu_target,
                              idle.cpu_percent <= idle_cpu_target_percent));
+      rows.push_back({std::string("reference loop's CPU over ") + span_text,
+                      fixed(idle.reference_cpu_percent, 2, "%"), "-", "-"});
+      const double ratio = idle.reference_cpu_percent > 0
+                               ? idle.cpu_percent / idle.reference_cpu_percent
+                               : 0;
+      rows.push_back(idle.reference_cpu_percent > 0
+                         ? checked("idle CPU / reference loop's", fixed(ratio, 2, ""),
+                                   ratio_target, ratio <= idle_ratio_target)
+                         : not_measured("idle CPU / reference loop's", ratio_target,
+                                        "the reference loop used no CPU"));
+      notes.push_back("reference loop: a bare SDL2 loop that fills its window surface and "
+                      "presents it 60 times a second, run just before the program");
     } else {
       all_measured = false;
       rows.push_back(not_measured("idle CPU", cpu_target, idle.why));
+    }
+    if (idle.why.empty() && idle.reads.why.empty()) {
+      rows.push_back(checked("empty reads of the display per idle pass",
+                             fixed(idle.reads.per_pass, 2, ""), reads_target,
+                             idle.reads.per_pass <= empty_reads_target));
+      notes.push_back(std::to_string(idle.reads.reads) + " reads of the display connection " +
+                      "that returned nothing in " + fixed(idle.reads.seconds, 1, "s") +
+                      " (strace attached after the CPU span)");
+    } else {
+      all_measured = false;
+      rows.push_back(not_measured("empty reads of the display per idle pass", reads_target,
+                                  !idle.why.empty() ? idle.why : idle.reads.why));
     }
 
     if (paced.why.empty() && !paced.intervals_ms.empty()) {

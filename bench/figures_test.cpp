@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/display_reads.h"
 #include "bench/stats.h"
 #include "bench/window_runs.h"
 #include "support/child_process.h"
@@ -76,6 +77,41 @@ TEST(Quantile, NearestRank) {
   };
   for (const row& r : rows) {
     EXPECT_EQ(quantile(r.samples, r.p), r.want) << r.samples.size() << " samples, p " << r.p;
+  }
+}
+
+TEST(DisplayReads, OnlyFailedReadsOfAUnixSocketCountWithTheirPeer) {
+  struct row {
+    const char* line;
+    bool counted;
+    double seconds;
+    std::uint64_t peer;
+  };
+  const row rows[] = {
+      {"6992  1734620000.123456 recvmsg(3<UNIX-STREAM:[137553->137554]>, {msg_namelen=0}, 0) = -1 "
+       "EAGAIN (Resource temporarily unavailable)",
+       true, 1734620000.123456, 137554},
+      {"1734620001.5 readv(4<UNIX-STREAM:[10->11]>, [{iov_base=0x1, iov_len=4096}], 1) = -1 "
+       "EAGAIN (Resource temporarily unavailable)",
+       true, 1734620001.5, 11},
+      {"7 1.25 read(5<UNIX-STREAM:[20->21,\"@/tmp/.X11-unix/X3\"]>, 0x1, 8) = -1 EAGAIN (x)", true,
+       1.25, 21},
+      // A read that got something, a read of a pipe, a call that is not a read, a line cut in two.
+      {"6992  1.0 recvmsg(3<UNIX-STREAM:[137553->137554]>, {msg_namelen=0}, 0) = 32", false, 0, 0},
+      {"6992  1.0 read(7<pipe:[555]>, 0x1, 8) = -1 EAGAIN (x)", false, 0, 0},
+      {"6992  1.0 ppoll([{fd=3, events=POLLIN}], 1, NULL, NULL, 8) = -1 EAGAIN (x)", false, 0, 0},
+      {"6992  1.0 <... recvmsg resumed>{msg_namelen=0}, 0) = -1 EAGAIN (Resource temporarily "
+       "unavailable)",
+       false, 0, 0},
+      {"recvmsg(3<UNIX-STREAM:[1->2]>, {}, 0) = -1 EAGAIN (x)", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const row& r : rows) {
+    const std::optional<empty_read> got = parse_empty_read(r.line);
+    ASSERT_EQ(got.has_value(), r.counted) << r.line;
+    if (!got) continue;
+    EXPECT_DOUBLE_EQ(got->seconds, r.seconds) << r.line;
+    EXPECT_EQ(got->peer_inode, r.peer) << r.line;
   }
 }
 

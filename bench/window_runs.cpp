@@ -1,5 +1,6 @@
 #include "bench/window_runs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -105,50 +106,84 @@ double resident_mib(int pid) {
   return -1;
 }
 
-idle_run measure_idle(const std::string& program, const std::vector<std::string>& env,
-                      milliseconds span) {
+long long cpu_ns(int pid) {
+  // The scheduler's own count of each thread's time on a CPU, in nanoseconds; the clock ticks of
+  // /proc/PID/stat (10 ms each) where it is missing.
+  DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (tasks != nullptr) {
+    long long total = 0;
+    bool read_all = true;
+    while (const dirent* entry = ::readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string name = "task/" + std::string(entry->d_name) + "/schedstat";
+      std::istringstream in(proc_file(pid, name.c_str()));
+      long long ns = -1;
+      if (!(in >> ns) || ns < 0) read_all = false;
+      total += ns;
+    }
+    ::closedir(tasks);
+    if (read_all && total > 0) return total;
+  }
+  const long long ticks = cpu_ticks(pid);
+  return ticks < 0 ? -1 : ticks * (1'000'000'000 / ::sysconf(_SC_CLK_TCK));
+}
+
+namespace {
+
+// Waits for the window titled `title` of the started `p`, lets it settle, and takes its CPU time
+// over `span` as a percentage of one core; the window must still be shown under that title at
+// the end (a paused program blocks on its events and would look idler than it is). Empty when
+// measured, else why not.
+std::string idle_cpu(child_process& p, const char* what, const std::string& title,
+                     const std::vector<std::string>& env, milliseconds span, double& percent) {
+  if (!p.started()) return std::string("cannot start ") + what + ": " + p.error_text();
+  if (!window_shown(env, title, true) || !p.running()) {
+    return stop_requested() ? "stopped"
+           : p.running()    ? std::string(what) + "'s window did not show"
+                            : ended_why(p, what);
+  }
+  if (!sleep_for(settle_time)) return "stopped";
+  const long long cpu0 = cpu_ns(p.pid());
+  const auto t0 = clock_type::now();
+  if (!sleep_for(span)) return "stopped";
+  const long long cpu1 = cpu_ns(p.pid());
+  const auto t1 = clock_type::now();
+  if (!p.running()) return ended_why(p, what);
+  if (cpu0 < 0 || cpu1 < 0) return "cannot read the CPU time in /proc/PID";
+  if (!window_shown(env, title, false)) {
+    return stop_requested() ? "stopped" : std::string(what) + " was paused or its window went";
+  }
+  const double seconds = std::chrono::duration<double>(t1 - t0).count();
+  percent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
+  return {};
+}
+
+}  // namespace
+
+idle_run measure_idle(const std::string& program, const std::string& reference,
+                      const std::vector<std::string>& env, const std::string& display,
+                      milliseconds span, milliseconds reads_span, double passes_per_second) {
   idle_run run;
   if (stop_requested()) {
     run.why = "stopped";
     return run;
   }
+  // One after the other, each alone on the machine's share of this run.
+  {
+    child_process r({reference}, env);
+    run.why = idle_cpu(r, "the reference loop", "Reference loop", env, span,
+                       run.reference_cpu_percent);
+    if (!run.why.empty()) return run;
+  }
   child_process p({program}, env);
-  if (!p.started()) {
-    run.why = "cannot start the program: " + p.error_text();
-    return run;
-  }
-  if (!window_shown(env, "Plurimetra", true) || !p.running()) {
-    run.why = stop_requested() ? "stopped"
-              : p.running()    ? "its window did not show"
-                               : ended_why(p, "the program");
-    return run;
-  }
-  if (!sleep_for(settle_time)) {
-    run.why = "stopped";
-    return run;
-  }
-  const long long ticks0 = cpu_ticks(p.pid());
-  const auto t0 = clock_type::now();
-  if (!sleep_for(span)) {
-    run.why = "stopped";
-    return run;
-  }
-  const long long ticks1 = cpu_ticks(p.pid());
-  const auto t1 = clock_type::now();
+  run.why = idle_cpu(p, "the program", "Plurimetra", env, span, run.cpu_percent);
+  if (!run.why.empty()) return run;
+  run.seconds = std::chrono::duration<double>(span).count();
   run.resident_mib = resident_mib(p.pid());
-  if (ticks0 < 0 || ticks1 < 0 || !p.running()) {
-    run.why = p.running() ? "cannot read /proc/PID/stat" : ended_why(p, "the program");
-    return run;
+  run.reads = count_empty_display_reads(p.pid(), display, env, reads_span, passes_per_second);
+  if (run.reads.why.empty() && !window_shown(env, "Plurimetra", false)) {
+    run.reads.why = "the program was paused or its window went";
   }
-  // A paused program blocks on its events and would look idler than it is.
-  if (!window_shown(env, "Plurimetra", false)) {
-    run.why = stop_requested() ? "stopped" : "the program was paused or its window went";
-    return run;
-  }
-  run.seconds = std::chrono::duration<double>(t1 - t0).count();
-  const double cpu_seconds =
-      static_cast<double>(ticks1 - ticks0) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  run.cpu_percent = 100.0 * cpu_seconds / run.seconds;
   return run;
 }
 

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libx11-dev libxss-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libstb-dev
-  xvfb xdotool x11-apps x11-xserver-utils
+  xvfb xdotool x11-apps x11-xserver-utils strace
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -4,18 +4,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/host/sdl_scan_codes.h"
+#include "engine/host/sdl_wait.h"
 #include "engine/host/utf8_text.h"
 #include "engine/core/messages.h"
 #include "engine/core/typed_chars.h"
@@ -75,6 +74,7 @@ class sdl_host final : public host {
       }
     }
     SDL_StartTextInput();
+    input_wait_.attach(window_);
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
     return true;
   }
@@ -128,7 +128,7 @@ class sdl_host final : public host {
   }
 
   void read_keys(key_states& keys) override {
-    SDL_PumpEvents();
+    input_wait_.pump_if_pending();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     keys = latched_;
@@ -136,10 +136,8 @@ class sdl_host final : public host {
     mark_held_keys(state, count, keys);
   }
 
-  void handle_messages() override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) handle_event(e);
-  }
+  // Handles what the last pump brought: read_keys and the frame wait pump when there is input.
+  void handle_messages() override { handle_queued_events(); }
 
   bool close_requested() const override { return close_; }
   bool paused() const override { return paused_; }
@@ -181,29 +179,15 @@ class sdl_host final : public host {
       // After a stall (a pause, a slow frame) start afresh instead of rushing frames out.
       if (now > deadline_ + period) deadline_ = now;
     }
-    // Sleep on the event queue, handling what arrives, until about a millisecond before the
-    // deadline (the timeout has whole-millisecond steps).
-    for (;;) {
-      if (close_) return;
-      const double remaining_ms = ms_until_deadline();
-      if (remaining_ms < 2.0) break;
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1.0)) != 0) {
-        handle_event(e);
-        handle_messages();
-      }
-    }
-    // The last stretch: one sleep to the deadline. It wakes some tens of microseconds late, far
-    // inside a frame's tolerance; spinning instead would cost CPU time every frame.
-    handle_messages();
-    if (close_) return;
-    const double rest_ms = ms_until_deadline();
-    if (rest_ms > 0) {
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(rest_ms));
+    // Sleep to the deadline, handling what arrives meanwhile.
+    while (!close_ && input_wait_.sleep_until(static_cast<Uint64>(deadline_))) {
+      input_wait_.pump();
+      handle_queued_events();
     }
   }
 
   void release() override {
+    input_wait_.detach();
     // Each handle is cleared before it is freed, so that a release entered again from inside
     // SDL's teardown (an exit from an X error handler) frees nothing twice.
     if (SDL_Window* window = std::exchange(window_, nullptr); window != nullptr) {
@@ -257,7 +241,12 @@ class sdl_host final : public host {
   }
 
   double counter() const { return static_cast<double>(SDL_GetPerformanceCounter()); }
-  double ms_until_deadline() const { return (deadline_ - counter()) * 1000.0 / frequency_; }
+
+  // Handles the events SDL has queued, without pumping for more.
+  void handle_queued_events() {
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle_event(e);
+  }
 
   void handle_event(const SDL_Event& e) {
     switch (e.type) {
@@ -433,6 +422,7 @@ class sdl_host final : public host {
   bool shown_ = false;
   bool surface_stale_ = false;
 
+  sdl_input_wait input_wait_;
   double frequency_ = 0;
   double deadline_ = 0;
   bool have_deadline_ = false;

@@ -22,9 +22,7 @@
 #include "tests/app/app_harness.h"
 #include "xvfb_session.h"
 #include "xwd_image.h"
-#ifdef WINDOW_HAVE_XLIB
 #include "close_request.h"
-#endif
 
 namespace window_test {
 namespace {
@@ -538,11 +536,6 @@ void PrintTo(const ending_case& c, std::ostream* os) { *os << c.name; }
 class app_window_end : public app_window, public testing::WithParamInterface<ending_case> {};
 
 TEST_P(app_window_end, EndsWithStatusZero) {
-#ifndef WINDOW_HAVE_XLIB
-  if (std::string(GetParam().name) == "CloseRequest") {
-    GTEST_SKIP() << "built without libX11, which sends the close request";
-  }
-#endif
   ASSERT_TRUE(start());
   ASSERT_TRUE(matches_headless("first_frame"));
   ASSERT_TRUE(GetParam().send(*x_, server_->display(), win_));
@@ -551,14 +544,9 @@ TEST_P(app_window_end, EndsWithStatusZero) {
 
 testing::AssertionResult close_window(window_session&, const std::string& display,
                                       const std::string& window) {
-#ifdef WINDOW_HAVE_XLIB
   std::string why;
   if (!send_close_request(display, window, why)) return testing::AssertionFailure() << why;
   return testing::AssertionSuccess();
-#else
-  (void)display, (void)window;
-  return testing::AssertionFailure() << "built without libX11";
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,39 @@
+// Waiting for input on the window's display connection: SDL's events are pumped only when the
+// connection or Xlib's queue may hold something (or an input method's text may be waiting), and
+// the sleep to a frame's deadline is one wait on that connection.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+
+class sdl_input_wait {
+ public:
+  // Finds the window's X display connection. Without one (another video driver) every check
+  // pumps and the waits go through SDL's own, as they would without this class.
+  void attach(SDL_Window* window);
+  // Lets go of the connection (before SDL closes it); waits go through SDL's again.
+  void detach();
+  // Pumps SDL's events when Xlib holds events already read from the connection. Input still on
+  // the connection wakes sleep_until, which is where it is pumped.
+  void pump_if_pending();
+  // Sleeps until input may be waiting (on the connection, in Xlib's queue, or from an input
+  // method), a signal arrives or the performance counter reaches `deadline`. True when woken
+  // before the deadline: pump then and handle what came. Call it with SDL's queue handled.
+  bool sleep_until(std::uint64_t deadline);
+  // Pumps SDL's events now.
+  void pump();
+
+ private:
+  bool xlib_queued() const;
+
+  int fd_ = -1;              // the display connection; -1 when waiting goes through SDL
+  void* display_ = nullptr;  // its Display*
+  std::uint64_t frequency_ = 0;
+  std::uint64_t last_pump_ = 0;  // performance counter at the last pump
+  bool input_method_possible_ = true;  // false: all of SDL's input comes over the connection
+};
+
+}  // namespace engine
