@@ -92,6 +92,21 @@ void sdl_input_wait::pump() {
 // XEventsQueued(QueuedAlready) does; only this thread uses the display.
 bool sdl_input_wait::xlib_queued() const { return QLength(x_display(display_)) > 0; }
 
+// Xlib over xcb may have read events from the connection into xcb's own queue while it waited
+// for a reply (to the present's sync, say): neither Xlib's queue nor the connection shows them
+// then. Such a wait needs a request, so only when requests were made since the last look does
+// XEventsQueued(QueuedAfterReading) move them into Xlib's queue (reading the connection without
+// blocking); an idle pass makes none and reads nothing.
+bool sdl_input_wait::events_read_already() {
+  if (xlib_queued()) return true;
+  Display* display = x_display(display_);
+  const unsigned long next_request = XNextRequest(display);
+  if (next_request == looked_at_request_) return false;
+  const bool queued = XEventsQueued(display, QueuedAfterReading) > 0;
+  looked_at_request_ = XNextRequest(display);
+  return queued;
+}
+
 void sdl_input_wait::pump_if_pending() {
   if (fd_ < 0 || xlib_queued()) pump();
 }
@@ -117,7 +132,7 @@ bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
     // The input method's pump rides on a frame's own wake-up rather than waking the loop again.
     const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
     const bool pump_due = input_method_possible_ && since_pump_s >= input_method_period_s;
-    if (pump_due || xlib_queued()) return true;
+    if (pump_due || events_read_already()) return true;
     const auto ns = static_cast<long long>(remaining_s * 1e9);
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};

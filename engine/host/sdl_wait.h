@@ -28,11 +28,14 @@ class sdl_input_wait {
 
  private:
   bool xlib_queued() const;
+  // Events already read from the connection, in Xlib's queue or in xcb's beneath it.
+  bool events_read_already();
 
   int fd_ = -1;              // the display connection; -1 when waiting goes through SDL
   void* display_ = nullptr;  // its Display*
   std::uint64_t frequency_ = 0;
   std::uint64_t last_pump_ = 0;  // performance counter at the last pump
+  unsigned long looked_at_request_ = 0;  // Xlib's next request number when xcb's queue was read
   bool input_method_possible_ = true;  // false: all of SDL's input comes over the connection
 };
 
