@@ -64,16 +64,21 @@ void report_refused(const text_value& file, const std::string& why, const char* 
 // drew with before may have changed although the slot's address did not.
 std::uint64_t generation = 0;
 
+// The start of a load into a slot: the error code cleared, the change counted, and the slot
+// number checked. Returns the slot's index, or -1 (with code 7) when there is no such slot.
+int start_loading(Number slot, int count) {
+  set_error_code(error_none);
+  ++generation;
+  const int index = slot_index(slot, count);
+  if (index < 0) set_error_code(error_out_of_memory_or_bad_slot);
+  return index;
+}
+
 }  // namespace
 
 void load_font(const text_value& file, Number slot) {
-  set_error_code(error_none);
-  ++generation;
-  const int index = slot_index(slot, engine::font_slot_count);
-  if (index < 0) {
-    set_error_code(error_out_of_memory_or_bad_slot);
-    return;
-  }
+  const int index = start_loading(slot, engine::font_slot_count);
+  if (index < 0) return;
   current_font_slot = index;
   font_slots[index].reset();
   engine::image_rgba image;
@@ -91,13 +96,8 @@ void load_font(const text_value& file, Number slot) {
 }
 
 void load_sprite(const text_value& file, Number slot) {
-  set_error_code(error_none);
-  ++generation;
-  const int index = slot_index(slot, engine::sprite_slot_count);
-  if (index < 0) {
-    set_error_code(error_out_of_memory_or_bad_slot);
-    return;
-  }
+  const int index = start_loading(slot, engine::sprite_slot_count);
+  if (index < 0) return;
   sprite_slots[index].reset();
   engine::image_rgba image;
   std::string why;
