@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/host/end_signals.h"
 #include "engine/host/sdl_scan_codes.h"
 #include "engine/host/sdl_wait.h"
 #include "engine/host/utf8_text.h"
@@ -40,6 +41,9 @@ class sdl_host final : public host {
 
   bool open(const project_settings_record& settings, const std::string& title) override {
     install_x11_error_handlers();
+    // SIGINT and SIGTERM end the run in order, whenever they come: caught before SDL starts, so
+    // that one during the start-up is not lost, and watched by the host's own waits.
+    end_signals_.start();
     // The window surface without framebuffer acceleration is by far the cheapest way to show a
     // software framebuffer here (no GL upload and no renderer in between).
     if (!start_video(false)) return false;
@@ -74,7 +78,7 @@ class sdl_host final : public host {
       }
     }
     SDL_StartTextInput();
-    input_wait_.attach(window_);
+    input_wait_.attach(window_, end_signals_.fd());
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
     return true;
   }
@@ -139,18 +143,13 @@ class sdl_host final : public host {
   // Handles what the last pump brought: read_keys and the frame wait pump when there is input.
   void handle_messages() override { handle_queued_events(); }
 
-  bool close_requested() const override { return close_; }
+  bool close_requested() const override { return close_ || end_signals_.came(); }
   bool paused() const override { return paused_; }
 
   void wait_for_messages() override {
-    SDL_Event e;
-    if (SDL_WaitEvent(&e) != 0) {
-      handle_event(e);
-      handle_messages();
-    } else {
-      // The event system itself has failed: nothing will wake the loop again.
-      close_ = true;
-    }
+    input_wait_.wait_for_input();
+    input_wait_.pump();
+    handle_queued_events();
   }
 
   void present(const framebuffer& frame) override {
@@ -180,7 +179,7 @@ class sdl_host final : public host {
       if (now > deadline_ + period) deadline_ = now;
     }
     // Sleep to the deadline, handling what arrives meanwhile.
-    while (!close_ && input_wait_.sleep_until(static_cast<Uint64>(deadline_))) {
+    while (!close_requested() && input_wait_.sleep_until(static_cast<Uint64>(deadline_))) {
       input_wait_.pump();
       handle_queued_events();
     }
@@ -212,6 +211,8 @@ class sdl_host final : public host {
     // ask of the compositor; SDL's defaults are made for full-screen games.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The host catches the signals to end itself (SDL would only look at them in a pump).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       report_no_window("video");
       return false;
@@ -422,6 +423,7 @@ class sdl_host final : public host {
   bool shown_ = false;
   bool surface_stale_ = false;
 
+  end_signal_watch end_signals_;
   sdl_input_wait input_wait_;
   double frequency_ = 0;
   double deadline_ = 0;

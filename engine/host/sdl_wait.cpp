@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -26,6 +28,10 @@ namespace {
 // wake the wait anyway; text the input method commits on its own (a candidate picked with the
 // mouse) waits at most this long and a frame.
 constexpr double input_method_period_s = 0.1;
+// Without a connection to wait on, SDL's waits are cut into slices this long so that the wake
+// descriptor is looked at between them.
+constexpr double fallback_slice_s = 0.1;
+constexpr std::uint64_t no_deadline = UINT64_MAX;
 
 Display* x_display(void* display) { return static_cast<Display*>(display); }
 
@@ -67,8 +73,9 @@ void sdl_input_wait::detach() {
   display_ = nullptr;
 }
 
-void sdl_input_wait::attach(SDL_Window* window) {
+void sdl_input_wait::attach(SDL_Window* window, int wake_fd) {
   detach();
+  wake_fd_ = wake_fd;
   frequency_ = SDL_GetPerformanceFrequency();
   last_pump_ = SDL_GetPerformanceCounter();
   SDL_SysWMinfo info;
@@ -111,17 +118,32 @@ void sdl_input_wait::pump_if_pending() {
   if (fd_ < 0 || xlib_queued()) pump();
 }
 
-bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
+bool sdl_input_wait::sleep_until(std::uint64_t deadline) { return wait(deadline, true); }
+
+void sdl_input_wait::wait_for_input() { wait(no_deadline, false); }
+
+bool sdl_input_wait::woken() const {
+  if (wake_fd_ < 0) return false;
+  pollfd p{wake_fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+bool sdl_input_wait::wait(std::uint64_t deadline, bool input_method_pump) {
+  const bool timed = deadline != no_deadline;
   for (;;) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return false;
+    if (timed && now >= deadline) return false;
     const double frequency = static_cast<double>(frequency_);
-    const double remaining_s = static_cast<double>(deadline - now) / frequency;
+    const double remaining_s =
+        timed ? static_cast<double>(deadline - now) / frequency : fallback_slice_s;
     if (fd_ < 0) {
       // SDL's own wait, in whole milliseconds, to about a millisecond before the deadline; then
-      // one sleep for the rest.
+      // one sleep for the rest. SDL's wait does not end for the wake descriptor, so it is looked
+      // at between slices.
+      if (woken()) return true;
       if (remaining_s >= 0.002) {
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining_s * 1000.0 - 1.0)) != 0) {
+        const double slice_s = std::min(remaining_s, fallback_slice_s);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(slice_s * 1000.0 - 1.0)) != 0) {
           return true;
         }
         continue;
@@ -131,17 +153,22 @@ bool sdl_input_wait::sleep_until(std::uint64_t deadline) {
     }
     // The input method's pump rides on a frame's own wake-up rather than waking the loop again.
     const double since_pump_s = static_cast<double>(now - last_pump_) / frequency;
-    const bool pump_due = input_method_possible_ && since_pump_s >= input_method_period_s;
+    const bool pump_due =
+        input_method_pump && input_method_possible_ && since_pump_s >= input_method_period_s;
     if (pump_due || events_read_already()) return true;
-    const auto ns = static_cast<long long>(remaining_s * 1e9);
-    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
-                           static_cast<long>(ns % 1'000'000'000)};
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = ::ppoll(&p, 1, &timeout, nullptr);
+    timespec timeout{};
+    if (timed) {
+      const auto ns = static_cast<long long>(remaining_s * 1e9);
+      timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    }
+    // A negative descriptor is left out of the poll.
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    const int ready = ::ppoll(p, 2, timed ? &timeout : nullptr, nullptr);
     if (ready == 0) return false;
+    if (ready > 0 && p[1].revents != 0) return true;
     // Readable, hung up or failed: the pump reads it, or Xlib finds the connection lost.
-    if (ready > 0 && (p.revents & POLLNVAL) == 0) return true;
-    if (ready < 0 && errno == EINTR) return true;  // a signal SDL turns into a quit in the pump
+    if (ready > 0 && (p[0].revents & POLLNVAL) == 0) return true;
+    if (ready < 0 && errno == EINTR) return true;  // a signal: the caller looks at why
     detach();  // no connection to wait on after all: SDL's waits from now on
   }
 }
