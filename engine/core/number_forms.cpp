@@ -59,6 +59,15 @@ void text_from_number(text_value& text, Number v) {
   }
   // "%.10g" needs at most 17 characters ("-1.234567891e-308").
   char buffer[32];
+  // A whole number of at most ten digits prints as its digits under "%.10g"; the integer form
+  // gives them without the digit generation of a precision-bound double conversion, which
+  // dominates a pass that prints a few such numbers. -0 keeps its sign through the general form.
+  if (std::fabs(v) < 1e10 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(v));
+    text.bytes().assign(buffer, r.ptr);
+    return;
+  }
   const std::to_chars_result r =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 10);
   text.bytes().assign(buffer, r.ec == std::errc{} ? r.ptr : buffer);

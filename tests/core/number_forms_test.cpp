@@ -97,6 +97,25 @@ TEST(TextFromNumber, RandomBitPatternsMatchGlibcAndReadBack) {
   }
 }
 
+// Whole numbers take their own, shorter path up to ten digits: each digit count, both signs,
+// and the values either side of where the exponent form begins.
+TEST(TextFromNumber, WholeNumbersMatchGlibc) {
+  std::mt19937_64 random(20261219);
+  std::vector<double> values = {1, -1, 9999999999.0, -9999999999.0, 1e10, -1e10, 10000000001.0,
+                                9999999999.5, -9999999998.5, 4294967296.0, -2147483649.0};
+  double limit = 1;
+  for (int digits = 1; digits <= 11; ++digits) {
+    limit *= 10;
+    std::uniform_int_distribution<std::int64_t> pick(0, static_cast<std::int64_t>(limit) - 1);
+    for (int n = 0; n < 200; ++n) {
+      const double v = static_cast<double>(pick(random));
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (const double v : values) EXPECT_EQ(from_number(v), printf_g10(v)) << std::fixed << v;
+}
+
 TEST(NumberFromText, Grammar) {
   struct read_case {
     std::string text;
