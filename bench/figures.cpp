@@ -115,7 +115,8 @@ int main() {
   const std::string resident_target = "<= " + fixed(resident_target_mib, 0, "MiB");
   const char* const span_text = "10 s";
 
-  xvfb_server xvfb;
+  // Each launch would otherwise wait for the reset that the last one's exit set off.
+  xvfb_server xvfb("1024x768x24", when_last_client_leaves::keep_going);
   if (!xvfb.ready()) {
     const std::string why = stop_requested() ? "stopped" : xvfb.why();
     all_measured = false;

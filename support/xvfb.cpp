@@ -14,16 +14,17 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 }
 
-xvfb_server::xvfb_server(const std::string& screen) {
+xvfb_server::xvfb_server(const std::string& screen, when_last_client_leaves last) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     why_ = "no pipe for Xvfb";
     return;
   }
-  server_ = std::make_unique<child_process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
-                               "-nolisten", "tcp"},
-      environment_with({}, {}), child_streams::with_fd3(fds[1]));
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                "-nolisten", "tcp"};
+  if (last == when_last_client_leaves::keep_going) args.push_back("-noreset");
+  server_ = std::make_unique<child_process>(args, environment_with({}, {}),
+                                            child_streams::with_fd3(fds[1]));
   ::close(fds[1]);
   if (!server_->started()) {
     ::close(fds[0]);

@@ -9,11 +9,17 @@
 
 namespace x_support {
 
+// What the server does when its last client leaves. Xvfb starts afresh then (keyboard map,
+// resources, atoms), and a client that connects meanwhile waits for that: a desktop, where a
+// window manager and others stay connected, never does.
+enum class when_last_client_leaves { reset, keep_going };
+
 class xvfb_server {
  public:
   // Starts Xvfb with one screen, by default 1024x768 of 24-bit colour ("WxHxDEPTH"), and waits
   // until it takes clients.
-  explicit xvfb_server(const std::string& screen = "1024x768x24");
+  explicit xvfb_server(const std::string& screen = "1024x768x24",
+                       when_last_client_leaves last = when_last_client_leaves::reset);
   // Ends the server (its clients lose their connection) and reaps it.
   void stop();
   bool ready() const { return !display_.empty(); }
