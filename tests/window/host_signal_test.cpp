@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -37,7 +37,11 @@ class host_end_signal : public testing::TestWithParam<signal_case> {
     if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; scripts/setup.sh installs it";
     server_ = std::make_unique<xvfb_server>();
     ASSERT_TRUE(server_->ready()) << server_->why();
-    ::setenv("DISPLAY", server_->display().c_str(), 1);
+    // This process is the program here: it takes the settings that put a program on the display.
+    for (const std::string& entry : display_settings(server_->display())) {
+      const std::size_t equals = entry.find('=');
+      ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
     for (const std::string& name : unset_for_display()) ::unsetenv(name.c_str());
     // A test run started in the background may inherit these signals ignored; the host leaves an
     // ignored signal ignored, as it should, so they start from their default here.
